@@ -1,0 +1,216 @@
+#include "platform/png.h"
+
+#include <fcntl.h>
+#include <spng.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace pindora {
+
+namespace {
+
+// Bad data must not make us allocate without bound: a 40-byte file can claim
+// a 4-gigapixel image. Our largest real texture is a 1080 x 1920 screenshot.
+constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = 64ull << 20;
+
+struct CtxFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using Ctx = std::unique_ptr<spng_ctx, CtxFree>;
+
+void setError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+std::string spngError(const char* what, int rc) {
+  return std::string(what) + ": " + spng_strerror(rc);
+}
+
+int appendToVector(spng_ctx*, void* user, void* src, size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(user);
+  const auto* bytes = static_cast<const uint8_t*>(src);
+  out->insert(out->end(), bytes, bytes + length);
+  return 0;
+}
+
+// Texture rows run from the bottom, PNG rows from the top.
+void flipRows(uint8_t* data, size_t rowBytes, int height) {
+  std::vector<uint8_t> tmp(rowBytes);
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = data + static_cast<size_t>(top) * rowBytes;
+    uint8_t* b = data + static_cast<size_t>(bottom) * rowBytes;
+    std::memcpy(tmp.data(), a, rowBytes);
+    std::memcpy(a, b, rowBytes);
+    std::memcpy(b, tmp.data(), rowBytes);
+  }
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+}  // namespace
+
+std::vector<uint8_t> encodePng(const Texture& texture, PngOptions options) {
+  std::vector<uint8_t> out;
+  Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) return out;
+  const bool rgba = texture.format() == TextureFormat::RGBA8;
+  spng_ihdr ihdr{};
+  ihdr.width = static_cast<uint32_t>(texture.width());
+  ihdr.height = static_cast<uint32_t>(texture.height());
+  ihdr.bit_depth = 8;
+  ihdr.color_type = rgba ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
+  const size_t rowBytes = static_cast<size_t>(texture.width()) * texture.channels();
+  // zlib's output is usually about half the raw size; one reservation covers it.
+  out.reserve(rowBytes * texture.height() / 2 + 1024);
+
+  int rc = spng_set_png_stream(ctx.get(), appendToVector, &out);
+  if (rc == 0) rc = spng_set_ihdr(ctx.get(), &ihdr);
+  if (rc == 0 && options.fast) {
+    rc = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+    if (rc == 0) rc = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB);
+  }
+  // Progressive: rows are fed top first straight from the texture, no flipped copy.
+  if (rc == 0) {
+    rc = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
+                           SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+  }
+  for (int y = texture.height() - 1; rc == 0 && y >= 0; --y) {
+    rc = spng_encode_row(ctx.get(), texture.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+  }
+  if (rc != SPNG_EOI) out.clear();  // SPNG_EOI: the last row went in and the file is complete
+  return out;
+}
+
+TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
+  if (data == nullptr || size == 0) {
+    setError(error, "not a PNG: no data");
+    return nullptr;
+  }
+  Ctx ctx(spng_ctx_new(0));
+  if (!ctx) {
+    setError(error, "PNG decoder: out of memory");
+    return nullptr;
+  }
+  spng_set_image_limits(ctx.get(), kMaxSide, kMaxSide);
+  spng_set_chunk_limits(ctx.get(), 64u << 20, 64u << 20);
+  int rc = spng_set_png_buffer(ctx.get(), data, size);
+  spng_ihdr ihdr{};
+  if (rc == 0) rc = spng_get_ihdr(ctx.get(), &ihdr);
+  if (rc != 0) {
+    setError(error, spngError("not a PNG", rc));
+    return nullptr;
+  }
+  if (static_cast<uint64_t>(ihdr.width) * ihdr.height > kMaxPixels) {
+    setError(error, "PNG too large: " + std::to_string(ihdr.width) + " x " +
+                        std::to_string(ihdr.height) + " pixels");
+    return nullptr;
+  }
+  spng_trns trns{};
+  const bool hasAlpha = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+                        ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                        spng_get_trns(ctx.get(), &trns) == 0;
+  const int fmt = hasAlpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
+  size_t needed = 0;
+  rc = spng_decoded_image_size(ctx.get(), fmt, &needed);
+  if (rc != 0) {
+    setError(error, spngError("bad PNG", rc));
+    return nullptr;
+  }
+  auto texture = std::make_shared<Texture>(static_cast<int>(ihdr.width),
+                                           static_cast<int>(ihdr.height),
+                                           hasAlpha ? TextureFormat::RGBA8 : TextureFormat::RGB8);
+  if (needed != texture->byteSize()) {
+    setError(error, "bad PNG: unexpected decoded size");
+    return nullptr;
+  }
+  rc = spng_decode_image(ctx.get(), texture->data(), needed, fmt, hasAlpha ? SPNG_DECODE_TRNS : 0);
+  if (rc != 0) {
+    setError(error, spngError("bad PNG", rc));
+    return nullptr;
+  }
+  flipRows(texture->data(), static_cast<size_t>(texture->width()) * texture->channels(),
+           texture->height());
+  texture->markAllChanged();
+  return texture;
+}
+
+TexturePtr loadPng(const std::string& path, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    setError(error, path + ": cannot open: " + errnoText(errno));
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes;
+  uint8_t buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      setError(error, path + ": cannot read: " + errnoText(err));
+      return nullptr;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buf, buf + n);
+  }
+  ::close(fd);
+  std::string why;
+  TexturePtr texture = decodePng(bytes.data(), bytes.size(), &why);
+  if (!texture) {
+    setError(error, path + ": " + why);
+    return nullptr;
+  }
+  texture->setName(path);
+  return texture;
+}
+
+bool savePng(const Texture& texture, const std::string& path, std::string* error,
+             PngOptions options) {
+  std::vector<uint8_t> png = encodePng(texture, options);
+  if (png.empty()) {
+    setError(error, path + ": PNG encoding failed");
+    return false;
+  }
+  // Beside the target, so the rename stays within one file system.
+  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    setError(error, path + ": cannot create " + tmp + ": " + errnoText(errno));
+    return false;
+  }
+  auto fail = [&](const std::string& what, int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    setError(error, path + ": " + what + ": " + errnoText(err));
+    return false;
+  };
+  size_t done = 0;
+  while (done < png.size()) {
+    ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail("cannot write", errno);
+    done += static_cast<size_t>(n);
+  }
+  // Without this a power loss after the rename can leave an empty file at path.
+  if (::fsync(fd) != 0) return fail("cannot sync", errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    setError(error, path + ": cannot write: " + errnoText(err));
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    setError(error, path + ": cannot rename " + tmp + " into place: " + errnoText(err));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pindora

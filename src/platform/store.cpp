@@ -1,0 +1,531 @@
+#include "platform/store.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace pindora {
+
+// ---------------------------------------------------------------- Store
+
+int32_t Store::getInt(const std::string& key, int32_t fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const auto* v = std::get_if<int32_t>(&it->second);
+  return v ? *v : fallback;
+}
+
+std::string Store::getText(const std::string& key, const std::string& fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const auto* v = std::get_if<std::string>(&it->second);
+  return v ? *v : fallback;
+}
+
+bool Store::has(const std::string& key) const { return values_.count(key) != 0; }
+
+void Store::setInt(const std::string& key, int32_t value) {
+  values_[key] = value;
+  pending_[key] = StoreValue(value);
+}
+
+void Store::setText(const std::string& key, std::string value) {
+  pending_[key] = StoreValue(value);
+  values_[key] = std::move(value);
+}
+
+void Store::remove(const std::string& key) {
+  values_.erase(key);
+  pending_[key] = std::nullopt;
+}
+
+void Store::removeAll() {
+  values_.clear();
+  pending_.clear();
+  pendingClear_ = true;
+}
+
+// ---------------------------------------------------------------- MemoryStore
+
+void MemoryStore::commit() {
+  pending_.clear();
+  pendingClear_ = false;
+  ++commits_;
+}
+
+// ---------------------------------------------------------------- SqliteStore
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks a database as ours in its header ("Pndr"), so that some other
+// program's SQLite file given as --store is recognised and never written.
+constexpr int32_t kApplicationId = 0x506E6472;
+constexpr int kSchemaVersion = 1;
+// A picture save grows the WAL by about 500 KB; after a checkpoint the file is
+// cut back to this size instead of staying as large as the largest frame.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 8388608";
+
+bool isBrokenCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Moves the store file and its SQLite companions to "<path>.broken-<time>".
+// Never deletes: the player's progress may still be recoverable by hand.
+bool moveAside(const std::string& path, std::string* movedTo, std::string* error) {
+  std::error_code ec;
+  std::string target = path + ".broken-" + timestamp();
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) {
+    target = path + ".broken-" + timestamp() + "-" + std::to_string(n);
+  }
+  fs::rename(path, target, ec);
+  if (ec) {
+    *error = "cannot rename it to " + target + ": " + ec.message();
+    return false;
+  }
+  // A stale WAL left beside a fresh database would be replayed into it.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::string from = path + suffix;
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, target + suffix, ec);
+    if (ec) {
+      *error = "moved it to " + target + " but cannot move " + from + ": " + ec.message();
+      return false;
+    }
+  }
+  *movedTo = target;
+  return true;
+}
+
+enum class Shape { Fresh, Store, Foreign };
+
+const char* columnText(sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Looks at the first bytes before SQLite does: SQLite, closing a file that is
+// not a database, still deletes the -wal beside it, and that WAL must be moved
+// aside with the file, not lost. True when SQLite may open the file.
+bool looksLikeSqlite(const std::string& path, std::string* why) {
+  std::error_code ec;
+  const std::string walPath = path + "-wal";
+  if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0 || ec) return true;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;  // let SQLite say why it cannot be opened
+  char header[16] = {};
+  in.read(header, sizeof header);
+  static const char kMagic[16] = "SQLite format 3";  // with its terminating NUL
+  if (in.gcount() == sizeof header && std::memcmp(header, kMagic, sizeof header) == 0) return true;
+  // A first page still all zeros beside a WAL: a checkpoint that a power loss
+  // cut short; SQLite rewrites that page from the WAL.
+  bool zeros = std::all_of(header, header + in.gcount(), [](char c) { return c == 0; });
+  if (zeros && in.gcount() == sizeof header && fs::exists(walPath, ec)) return true;
+  *why = "file is not a database";
+  return false;
+}
+
+}  // namespace
+
+struct SqliteStore::Db {
+  sqlite3* handle = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* end = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* clear = nullptr;
+  // Set when opening failed because the file is corrupt or not a store, as
+  // opposed to a file that cannot be opened at all.
+  bool broken = false;
+  // A commit failed and was logged; later failures stay quiet until one works.
+  bool failing = false;
+
+  ~Db() {
+    for (sqlite3_stmt* s : {begin, end, rollback, upsert, erase, clear}) sqlite3_finalize(s);
+    sqlite3_close_v2(handle);
+  }
+
+  std::string message(int rc) const {
+    std::string text = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    if (text.empty() || text == "not an error") text = sqlite3_errstr(rc);
+    return text;
+  }
+
+  // Runs a statement without outside input; returns the SQLite code.
+  int exec(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
+
+  int prepare(const char* sql, sqlite3_stmt** stmt) {
+    return sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+  }
+
+  // Steps a statement to its end and resets it.
+  int run(sqlite3_stmt* stmt) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  // A one-row integer pragma, such as application_id.
+  int pragmaInt(const char* sql, int64_t* out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) {
+        *out = sqlite3_column_int64(stmt, 0);
+        rc = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+  }
+
+  // Tells an empty file, one of our stores and anything else apart, reading
+  // only: a foreign database is moved aside untouched.
+  int inspect(Shape* shape, std::string* why);
+  // Writes the pending changes in one transaction; returns the SQLite code.
+  int write(bool clearFirst, const std::map<std::string, std::optional<StoreValue>>& pending,
+            std::string* why);
+};
+
+SqliteStore::~SqliteStore() {
+  if (!pending_.empty() || pendingClear_) {
+    logDebug("store " + path_ + ": closed with uncommitted writes, which are dropped");
+  }
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
+  std::unique_ptr<SqliteStore> store(new SqliteStore);
+  store->path_ = path;
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows when opening
+
+  std::string why;
+  if (store->openFile(path, &why)) return store;
+  if (!store->db_ || !store->db_->broken) {
+    logError("cannot open the store " + path + ": " + why);
+    return nullptr;
+  }
+  store->db_.reset();  // closed before its file is moved
+  store->values_.clear();
+  std::string movedTo, moveError;
+  if (!moveAside(path, &movedTo, &moveError)) {
+    logError("the store " + path + " is unreadable (" + why + ") and " + moveError);
+    return nullptr;
+  }
+  logWarning("the store " + path + " is corrupt or not a Pindora store (" + why +
+             "); moved it to " + movedTo + " and started a fresh store");
+  if (store->openFile(path, &why)) return store;
+  logError("cannot create a fresh store at " + path + ": " + why);
+  return nullptr;
+}
+
+bool SqliteStore::openFile(const std::string& path, std::string* error) {
+  db_ = std::make_unique<Db>();
+  Db& db = *db_;
+  auto fail = [&](int rc, const std::string& what) {
+    db.broken = isBrokenCode(rc);
+    *error = what.empty() ? db.message(rc) : what;
+    return false;
+  };
+  if (!looksLikeSqlite(path, error)) {
+    db.broken = true;
+    return false;
+  }
+  int rc = sqlite3_open_v2(path.c_str(), &db.handle,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) return fail(rc, "");
+  sqlite3_busy_timeout(db.handle, 1000);
+
+  Shape shape = Shape::Fresh;
+  std::string why;
+  rc = db.inspect(&shape, &why);
+  if (rc != SQLITE_OK) return fail(rc, "");
+  if (shape == Shape::Foreign) {
+    db.broken = true;
+    *error = why;
+    return false;
+  }
+
+  // WAL + NORMAL: a commit is one append to the WAL with no fsync; the file
+  // stays consistent through any crash, kill or power loss.
+  sqlite3_stmt* stmt = nullptr;
+  rc = sqlite3_prepare_v2(db.handle, "PRAGMA journal_mode = WAL", -1, &stmt, nullptr);
+  std::string mode;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    mode = columnText(stmt, 0);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_OK) return fail(rc, "");
+  if (mode == "wal") {
+    rc = db.exec("PRAGMA synchronous = NORMAL");
+  } else {
+    // Some file systems cannot share WAL memory; a rollback journal needs
+    // FULL to stay safe against a power loss.
+    logWarning("store " + path + ": WAL mode unavailable (journal mode " + mode +
+               "); every commit will sync to disk");
+    rc = db.exec("PRAGMA synchronous = FULL");
+  }
+  if (rc == SQLITE_OK) rc = db.exec(kJournalSizeLimit);
+  if (rc != SQLITE_OK) return fail(rc, "");
+
+  if (shape == Shape::Fresh) {
+    std::string create =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+        "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
+        "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
+        "COMMIT;";
+    rc = db.exec(create.c_str());
+    if (rc != SQLITE_OK) {
+      std::string text = db.message(rc);
+      db.exec("ROLLBACK");
+      return fail(rc, "cannot create the table: " + text);
+    }
+  }
+
+  // Everything is read once, here; every later read comes from values_.
+  values_.clear();
+  int ignored = 0;
+  rc = sqlite3_prepare_v2(db.handle, "SELECT key, value FROM store", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      // Text pointer first, then its length: that order is what SQLite defines.
+      std::string key(columnText(stmt, 0), static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+      switch (sqlite3_column_type(stmt, 1)) {
+        case SQLITE_INTEGER: {
+          int64_t v = sqlite3_column_int64(stmt, 1);
+          if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+            ++ignored;
+          } else {
+            values_[std::move(key)] = static_cast<int32_t>(v);
+          }
+          break;
+        }
+        case SQLITE_TEXT: {
+          const char* text = columnText(stmt, 1);
+          values_[std::move(key)] =
+              std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+          break;
+        }
+        default:
+          ++ignored;
+      }
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_OK) {
+    values_.clear();
+    return fail(rc, "");
+  }
+  if (ignored > 0) {
+    logWarning("store " + path + ": ignored " + std::to_string(ignored) +
+               " values that are neither a 32-bit integer nor a text");
+  }
+
+  // Keys and values are outside input: always bound, never spliced into SQL.
+  const struct {
+    const char* sql;
+    sqlite3_stmt** stmt;
+  } statements[] = {
+      {"BEGIN IMMEDIATE", &db.begin},
+      {"COMMIT", &db.end},
+      {"ROLLBACK", &db.rollback},
+      {"INSERT INTO store (key, value) VALUES (?1, ?2) "
+       "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+       &db.upsert},
+      {"DELETE FROM store WHERE key = ?1", &db.erase},
+      {"DELETE FROM store", &db.clear},
+  };
+  for (const auto& s : statements) {
+    rc = db.prepare(s.sql, s.stmt);
+    if (rc != SQLITE_OK) return fail(rc, "");
+  }
+  return true;
+}
+
+int SqliteStore::Db::inspect(Shape* shape, std::string* why) {
+  Db& db = *this;
+  int64_t appId = 0, version = 0;
+  int rc = db.pragmaInt("PRAGMA application_id", &appId);
+  if (rc == SQLITE_OK) rc = db.pragmaInt("PRAGMA user_version", &version);
+  if (rc != SQLITE_OK) return rc;
+
+  std::vector<std::string> tables;
+  sqlite3_stmt* stmt = nullptr;
+  rc = sqlite3_prepare_v2(db.handle, "SELECT name FROM sqlite_master WHERE type = 'table'", -1,
+                          &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      tables.emplace_back(columnText(stmt, 0));
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_OK) return rc;
+
+  int64_t objects = 0;
+  rc = db.pragmaInt("SELECT count(*) FROM sqlite_master", &objects);
+  if (rc != SQLITE_OK) return rc;
+  if (appId == 0 && objects == 0) {
+    *shape = Shape::Fresh;  // a new or empty file, also one left empty by a crash at creation
+    return SQLITE_OK;
+  }
+  *shape = Shape::Foreign;
+  if (appId != kApplicationId) {
+    std::string list;
+    for (const auto& t : tables) list += (list.empty() ? "" : ", ") + t;
+    *why = "an SQLite database of another program (tables: " + (list.empty() ? "none" : list) + ")";
+    return SQLITE_OK;
+  }
+  if (version != kSchemaVersion) {
+    *why = "store schema version " + std::to_string(version) + ", this game reads version " +
+           std::to_string(kSchemaVersion);
+    return SQLITE_OK;
+  }
+  std::vector<std::pair<std::string, int>> columns;  // name, primary-key position
+  rc = sqlite3_prepare_v2(db.handle, "PRAGMA table_info(store)", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      columns.emplace_back(columnText(stmt, 1),
+                           sqlite3_column_int(stmt, 5));
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_OK) return rc;
+  const std::vector<std::pair<std::string, int>> expected = {{"key", 1}, {"value", 0}};
+  if (columns != expected) {
+    *why = "a Pindora store whose table \"store\" is missing or has other columns";
+    return SQLITE_OK;
+  }
+  *shape = Shape::Store;
+  return SQLITE_OK;
+}
+
+int SqliteStore::Db::write(bool clearFirst,
+                           const std::map<std::string, std::optional<StoreValue>>& pending,
+                           std::string* why) {
+  int rc = run(begin);
+  if (rc == SQLITE_OK && clearFirst) rc = run(clear);
+  for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it) {
+    const std::string& key = it->first;
+    const std::optional<StoreValue>& value = it->second;
+    sqlite3_stmt* stmt = value ? upsert : erase;
+    // SQLITE_STATIC: the strings outlive the step, so no 500 KB copy is made.
+    sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (value) {
+      if (const auto* i = std::get_if<int32_t>(&*value)) {
+        sqlite3_bind_int(stmt, 2, *i);
+      } else {
+        const auto& text = std::get<std::string>(*value);
+        sqlite3_bind_text64(stmt, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+      }
+    }
+    rc = run(stmt);
+  }
+  if (rc == SQLITE_OK) rc = run(end);
+  if (rc != SQLITE_OK) {
+    *why = message(rc);  // before the rollback, which replaces the message
+    if (!sqlite3_get_autocommit(handle)) run(rollback);
+  }
+  return rc;
+}
+
+void SqliteStore::commit() {
+  if (pending_.empty() && !pendingClear_) return;
+  if (!db_ || !db_->handle) return;  // no file to write to: the writes stay pending
+  std::string why;
+  int rc = db_->write(pendingClear_, pending_, &why);
+  if (rc == SQLITE_OK) {
+    pending_.clear();
+    pendingClear_ = false;
+    if (db_->failing) logInfo("store " + path_ + ": saving works again");
+    db_->failing = false;
+    return;
+  }
+  if (isBrokenCode(rc)) {
+    // The file went bad under us. Everything is still in memory: move the
+    // file aside and write it all into a fresh store.
+    auto keep = std::move(values_);
+    db_.reset();
+    std::string movedTo, error;
+    if (!moveAside(path_, &movedTo, &error)) {
+      logError("the store " + path_ + " became unreadable (" + why + ") and " + error +
+               "; progress is kept in memory only");
+      values_ = std::move(keep);
+      return;
+    }
+    bool reopened = openFile(path_, &error);
+    values_ = std::move(keep);
+    pending_.clear();
+    for (const auto& [k, v] : values_) pending_[k] = v;
+    pendingClear_ = false;
+    if (reopened && db_->write(true, pending_, &error) == SQLITE_OK) {
+      pending_.clear();
+      logWarning("the store " + path_ + " became corrupt (" + why + "); moved it to " + movedTo +
+                 " and wrote everything into a fresh store");
+      return;
+    }
+    db_.reset();
+    logError("the store " + path_ + " became corrupt (" + why + "); moved it to " + movedTo +
+             " but cannot start a fresh one: " + error + "; progress is kept in memory only");
+    return;
+  }
+  // Disk full, I/O error, locked by another program: keep the writes and try
+  // again at the end of the next frame, saying so once.
+  if (!db_->failing) {
+    logError("cannot save to the store " + path_ + ": " + why + "; will retry every frame");
+  }
+  db_->failing = true;
+}
+
+// ---------------------------------------------------------------- location
+
+std::string defaultStorePath() {
+  if (const char* p = std::getenv("PINDORA_STORE"); p && *p) return p;
+  // The XDG spec says a relative XDG_DATA_HOME is invalid and to be ignored.
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') {
+    return std::string(x) + "/pindora/store.db";
+  }
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  if (home.empty()) return "store.db";
+  return home + "/.local/share/pindora/store.db";
+}
+
+}  // namespace pindora

@@ -1,0 +1,78 @@
+#pragma once
+// The persistent key-value store: 32-bit integers and texts under string keys.
+// Reads come from memory. Writes are collected and committed together by
+// commit(), which the scene calls once at the end of every frame, so a write
+// is durable from the end of its frame on and a crash never leaves half of it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace pindora {
+
+using StoreValue = std::variant<int32_t, std::string>;
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // A missing key, or one holding a text, reads as the default.
+  int32_t getInt(const std::string& key, int32_t fallback = 0) const;
+  // A missing key, or one holding an integer, reads as the default.
+  std::string getText(const std::string& key, const std::string& fallback = "") const;
+  bool has(const std::string& key) const;
+  void setInt(const std::string& key, int32_t value);
+  void setText(const std::string& key, std::string value);
+  void remove(const std::string& key);
+  void removeAll();
+  const std::map<std::string, StoreValue>& values() const { return values_; }
+
+  // Makes every write since the last commit durable, all or nothing.
+  virtual void commit() = 0;
+
+ protected:
+  std::map<std::string, StoreValue> values_;
+  // Keys written or removed since the last commit; nullopt marks a removal.
+  std::map<std::string, std::optional<StoreValue>> pending_;
+  bool pendingClear_ = false;
+};
+
+// For tests and the headless runner without a file.
+class MemoryStore : public Store {
+ public:
+  void commit() override;
+  int commits() const { return commits_; }
+
+ private:
+  int commits_ = 0;
+};
+
+// SQLite in WAL mode with synchronous=NORMAL: a commit survives a crash or
+// kill of the game; a power loss may roll back the last few commits but never
+// corrupts the file.
+class SqliteStore : public Store {
+ public:
+  // Opens or creates the store at path, creating parent folders. A file that
+  // is corrupt or not a store is moved aside to "<path>.broken-<time>" with
+  // one line on stderr, and a fresh store is started.
+  static std::unique_ptr<SqliteStore> open(const std::string& path);
+  ~SqliteStore() override;
+  void commit() override;
+  const std::string& path() const { return path_; }
+
+ private:
+  SqliteStore() = default;
+  bool openFile(const std::string& path, std::string* error);
+  struct Db;
+  std::unique_ptr<Db> db_;
+  std::string path_;
+};
+
+// $PINDORA_STORE, else $XDG_DATA_HOME/pindora/store.db, else
+// ~/.local/share/pindora/store.db.
+std::string defaultStorePath();
+
+}  // namespace pindora

@@ -1,0 +1,145 @@
+#include "platform/texture.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+namespace pindora {
+
+bool Colour::operator==(const Colour& o) const {
+  float dr = r - o.r, dg = g - o.g, db = b - o.b, da = a - o.a;
+  return dr * dr + dg * dg + db * db + da * da < 9.99999944e-11f;
+}
+
+Colour blend(const Colour& a, const Colour& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+Colour operator*(const Colour& c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a * k};
+}
+Colour operator+(const Colour& a, const Colour& b) {
+  return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+Colour operator-(const Colour& a, const Colour& b) {
+  return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
+
+uint8_t toByte(float v) {
+  if (!(v > 0.0f)) return 0;  // also NaN
+  if (v >= 1.0f) return 255;
+  return static_cast<uint8_t>(std::lround(v * 255.0f));
+}
+
+Rect Rect::united(const Rect& o) const {
+  if (o.empty()) return *this;
+  if (empty()) return o;
+  int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+  int x1 = std::max(x + width, o.x + o.width), y1 = std::max(y + height, o.y + o.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Rect::intersected(const Rect& o) const {
+  int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+  int x1 = std::min(x + width, o.x + o.width), y1 = std::min(y + height, o.y + o.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Texture::Texture(int width, int height, TextureFormat format)
+    : width_(width), height_(height), format_(format) {
+  assert(width > 0 && height > 0 && "Texture sizes must be positive");
+  bytes_.assign(static_cast<size_t>(width) * height * channels(), 0);
+  if (format_ == TextureFormat::RGB8) std::fill(bytes_.begin(), bytes_.end(), 0);
+  changed_ = {0, 0, width_, height_};
+}
+
+Colour Texture::getPixel(int x, int y) const {
+  assert(x >= 0 && y >= 0 && x < width_ && y < height_ && "pixel outside the texture");
+  const uint8_t* p = bytes_.data() + (static_cast<size_t>(y) * width_ + x) * channels();
+  return {fromByte(p[0]), fromByte(p[1]), fromByte(p[2]), channels() == 4 ? fromByte(p[3]) : 1.0f};
+}
+
+void Texture::setPixel(int x, int y, const Colour& c) {
+  assert(x >= 0 && y >= 0 && x < width_ && y < height_ && "pixel outside the texture");
+  uint8_t* p = bytes_.data() + (static_cast<size_t>(y) * width_ + x) * channels();
+  p[0] = toByte(c.r);
+  p[1] = toByte(c.g);
+  p[2] = toByte(c.b);
+  if (channels() == 4) p[3] = toByte(c.a);
+  markChanged({x, y, 1, 1});
+}
+
+std::vector<Colour> Texture::getPixels(int x, int y, int w, int h) const {
+  std::vector<Colour> out(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0));
+  getPixels(x, y, w, h, out);
+  return out;
+}
+
+void Texture::getPixels(int x, int y, int w, int h, std::span<Colour> out) const {
+  assert(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_ &&
+         "block outside the texture");
+  assert(out.size() >= static_cast<size_t>(w) * h && "output span too small");
+  const int ch = channels();
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* p = bytes_.data() + (static_cast<size_t>(y + row) * width_ + x) * ch;
+    Colour* o = out.data() + static_cast<size_t>(row) * w;
+    for (int i = 0; i < w; ++i, p += ch) {
+      o[i] = {fromByte(p[0]), fromByte(p[1]), fromByte(p[2]), ch == 4 ? fromByte(p[3]) : 1.0f};
+    }
+  }
+}
+
+void Texture::setPixels(int x, int y, int w, int h, std::span<const Colour> pixels) {
+  assert(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_ &&
+         "block outside the texture");
+  assert(pixels.size() >= static_cast<size_t>(w) * h && "too few pixels for the block");
+  const int ch = channels();
+  for (int row = 0; row < h; ++row) {
+    uint8_t* p = bytes_.data() + (static_cast<size_t>(y + row) * width_ + x) * ch;
+    const Colour* s = pixels.data() + static_cast<size_t>(row) * w;
+    for (int i = 0; i < w; ++i, p += ch) {
+      p[0] = toByte(s[i].r);
+      p[1] = toByte(s[i].g);
+      p[2] = toByte(s[i].b);
+      if (ch == 4) p[3] = toByte(s[i].a);
+    }
+  }
+  markChanged({x, y, w, h});
+}
+
+void Texture::markChanged(const Rect& r) {
+  changed_ = changed_.united(r.intersected({0, 0, width_, height_}));
+}
+
+void Texture::copyFrom(const Texture& other) {
+  assert(other.width_ == width_ && other.height_ == height_ && other.format_ == format_ &&
+         "copyFrom needs textures of one size and format");
+  std::memcpy(bytes_.data(), other.bytes_.data(), bytes_.size());
+  markAllChanged();
+}
+
+void Texture::upload() {
+  if (changed_.empty()) return;
+  toUpload_ = toUpload_.united(changed_);
+  changed_ = {};
+  ++version_;
+}
+
+Rect Texture::takeUploadRect() {
+  Rect r = toUpload_;
+  toUpload_ = {};
+  return r;
+}
+
+SpritePtr makeSprite(TexturePtr texture, float pixelsPerUnit) {
+  auto s = std::make_shared<Sprite>();
+  s->rect = {0, 0, texture->width(), texture->height()};
+  s->name = texture->name();
+  s->texture = std::move(texture);
+  s->pixelsPerUnit = pixelsPerUnit;
+  return s;
+}
+
+}  // namespace pindora

@@ -1,0 +1,118 @@
+#pragma once
+// CPU-side textures. Pixels are rows from the bottom: (x, y) is at index
+// x + y * width. The presentation backend keeps the GPU copy and uploads only
+// the rectangle that changed since it last looked, once per drawn frame.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pindora {
+
+struct Colour {
+  float r = 0, g = 0, b = 0, a = 0;
+
+  // Equal when the squared differences of the four channels sum below 1e-10.
+  bool operator==(const Colour& o) const;
+  bool operator!=(const Colour& o) const { return !(*this == o); }
+
+  static constexpr Colour white() { return {1, 1, 1, 1}; }
+  static constexpr Colour black() { return {0, 0, 0, 1}; }
+  static constexpr Colour gray() { return {0.5f, 0.5f, 0.5f, 1}; }
+  static constexpr Colour blue() { return {0, 0, 1, 1}; }
+  static constexpr Colour clear() { return {0, 0, 0, 0}; }
+};
+
+// a + (b - a) * t per channel; t is not clamped.
+Colour blend(const Colour& a, const Colour& b, float t);
+Colour operator*(const Colour& c, float k);
+Colour operator+(const Colour& a, const Colour& b);
+Colour operator-(const Colour& a, const Colour& b);
+
+// One channel as stored: clamped to 0..1 and rounded to the nearest of 256 steps.
+uint8_t toByte(float v);
+inline float fromByte(uint8_t b) {
+  return b / 255.0f;
+}
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const Rect&) const = default;
+  // Smallest rectangle holding both; an empty side is ignored.
+  Rect united(const Rect& o) const;
+  Rect intersected(const Rect& o) const;
+};
+
+enum class TextureFormat { RGBA8, RGB8 };
+
+class Texture {
+ public:
+  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  TextureFormat format() const { return format_; }
+  int channels() const { return format_ == TextureFormat::RGBA8 ? 4 : 3; }
+  // Where the texture came from, for messages and for the scene file.
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  // An RGB texture reads alpha as 1. Coordinates outside the texture are a
+  // programmer error.
+  Colour getPixel(int x, int y) const;
+  void setPixel(int x, int y, const Colour& c);
+  // Rectangle reads and writes, rows from the bottom, width * height colours.
+  std::vector<Colour> getPixels(int x, int y, int w, int h) const;
+  void getPixels(int x, int y, int w, int h, std::span<Colour> out) const;
+  void setPixels(int x, int y, int w, int h, std::span<const Colour> pixels);
+  std::vector<Colour> getPixels() const { return getPixels(0, 0, width_, height_); }
+  void setPixels(std::span<const Colour> pixels) { setPixels(0, 0, width_, height_, pixels); }
+
+  // Raw bytes, channels() per pixel: the fast path for the stroke code. A
+  // writer through data() must call markChanged for what it touched.
+  uint8_t* data() { return bytes_.data(); }
+  const uint8_t* data() const { return bytes_.data(); }
+  size_t byteSize() const { return bytes_.size(); }
+  void markChanged(const Rect& r);
+  void markAllChanged() { markChanged({0, 0, width_, height_}); }
+  void copyFrom(const Texture& other);
+
+  // Makes the pixels written so far visible to the backend.
+  void upload();
+  // For the backend: the rectangle uploaded since the last call, then cleared.
+  Rect takeUploadRect();
+  // Increments on every upload; a backend with a stale copy reuploads.
+  uint64_t uploadVersion() const { return version_; }
+  // Opaque slot for the backend's GPU handle.
+  mutable uint32_t backendHandle = 0;
+  mutable uint64_t backendVersion = 0;
+
+ private:
+  int width_;
+  int height_;
+  TextureFormat format_;
+  std::vector<uint8_t> bytes_;
+  std::string name_;
+  Rect changed_;
+  Rect toUpload_;
+  uint64_t version_ = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+// A rectangle of a texture in pixels, with its size in world units given by
+// pixels per unit.
+struct Sprite {
+  TexturePtr texture;
+  Rect rect;
+  float pixelsPerUnit = 100.0f;
+  std::string name;
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+SpritePtr makeSprite(TexturePtr texture, float pixelsPerUnit = 100.0f);
+
+}  // namespace pindora

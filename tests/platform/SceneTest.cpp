@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "support/TestSupport.h"
+
+namespace pindora {
+
+// Records every callback it gets, with its label, into a shared journal.
+class Recorder : public Component {
+ public:
+  std::string label;
+  std::vector<std::string>* journal = nullptr;
+  Ref<Object> target;
+  std::vector<Ref<Object>> others;
+  // Switches this object off from inside its own update when set.
+  bool deactivateSelfOnUpdate = false;
+
+  void onCreate() override { log("create"); }
+  void onEnable() override { log("enable"); }
+  void onDisable() override { log("disable"); }
+  void onStart() override { log("start"); }
+  void onUpdate() override {
+    log("update");
+    if (deactivateSelfOnUpdate) object().setActive(false);
+  }
+  void onPointerPress() override { log("press"); }
+  void onPointerDrag() override { log("drag"); }
+  void onPointerRelease() override { log("release"); }
+
+ private:
+  void log(const char* what) {
+    if (journal) journal->push_back(label + ":" + what);
+  }
+};
+
+PINDORA_COMPONENT(Recorder) {
+  t.field("label", &Recorder::label);
+  t.field("target", &Recorder::target);
+  t.field("others", &Recorder::others);
+}
+
+namespace {
+
+using test::SceneFixture;
+using Journal = std::vector<std::string>;
+
+Recorder* addRecorder(Object* o, const std::string& label, Journal& j) {
+  auto* r = o->add<Recorder>();
+  r->label = label;
+  r->journal = &j;
+  return r;
+}
+
+TEST(SceneLifecycle, LoadRunsCreateEnableInOrderThenStartBeforeFirstUpdate) {
+  SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    addRecorder(s.createObject("A"), "a", j);
+    auto* late = addRecorder(s.createObject("B"), "b", j);
+    late->setExecutionOrder(-5);  // runs before a despite coming later
+    auto* off = addRecorder(s.createObject("C"), "c", j);
+    off->setEnabled(false);
+    Object* hidden = s.createObject("D");
+    hidden->setActive(false);
+    addRecorder(hidden, "d", j);
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  EXPECT_EQ(j, (Journal{"b:create", "b:enable", "a:create", "a:enable", "c:create"}));
+  j.clear();
+  f.frames(1);
+  EXPECT_EQ(j, (Journal{"b:start", "a:start", "b:update", "a:update"}));
+
+  // A switched-off component starts only once it is switched on, next frame.
+  j.clear();
+  f.scene->find("C")->get<Recorder>()->setEnabled(true);
+  EXPECT_EQ(j, (Journal{"c:enable"}));
+  j.clear();
+  f.frames(1);
+  EXPECT_EQ(j, (Journal{"c:start", "b:update", "a:update", "c:update"}));
+
+  // An inactive object is created the first time it becomes active.
+  j.clear();
+  f.scene->find("D")->setActive(true);
+  EXPECT_EQ(j, (Journal{"d:create", "d:enable"}));
+  f.scene->find("D")->setActive(false);
+  f.scene->find("D")->setActive(true);
+  EXPECT_EQ(j, (Journal{"d:create", "d:enable", "d:disable", "d:enable"}));
+}
+
+TEST(SceneLifecycle, CopiesAreCreatedInsideTheCopyCallAndRemapInnerReferences) {
+  SceneFixture f;
+  Journal j;
+  Object* outside = nullptr;
+  f.scene->setBuilder([&](Scene& s) {
+    outside = s.createObject("Outside");
+    Object* tmpl = s.createObject("Template");
+    tmpl->setActive(false);
+    Object* child = s.createObject("Child", tmpl);
+    auto* r = addRecorder(tmpl, "t", j);
+    r->target = child;
+    r->others = {Ref<Object>(outside), Ref<Object>(tmpl)};
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(1);
+  EXPECT_TRUE(j.empty());
+
+  const Object& tmpl = *f.scene->find("Template");
+  Object* copy = f.scene->instantiate(tmpl);
+  // Inactive template: the copy is inactive too, so nothing ran yet.
+  EXPECT_TRUE(j.empty());
+  copy->setActive(true);
+  EXPECT_EQ(j, (Journal{"t:create", "t:enable"}));
+
+  auto* rc = copy->get<Recorder>();
+  rc->journal = &j;
+  EXPECT_EQ(rc->target.get(), copy->child("Child"));
+  EXPECT_EQ(rc->others[0].get(), outside);  // outside the subtree: unchanged
+  EXPECT_EQ(rc->others[1].get(), copy);     // the template root maps to the copy
+  EXPECT_EQ(tmpl.get<Recorder>()->target.get(), tmpl.child("Child"));
+
+  // A copy of an active object runs its creation and enabling inside the call.
+  Object* active = f.scene->createObject("Active");
+  Journal k;
+  addRecorder(active, "x", k);  // added after the load: created at once, journal set after
+  f.scene->instantiate(*active);
+  EXPECT_EQ(k, (Journal{"x:create", "x:enable"}));
+}
+
+TEST(SceneLifecycle, DestructionWaitsForTheEndOfTheFrame) {
+  SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    addRecorder(s.createObject("A"), "a", j);
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(1);
+  Object* a = f.scene->find("A");
+  Ref<Object> ref(a);
+  j.clear();
+  a->destroy();
+  a->destroy();                      // a second call does nothing
+  EXPECT_EQ(f.scene->find("A"), a);  // still found until the end of the frame
+  f.scene->step(1.0f / 60);
+  EXPECT_EQ(j, (Journal{"a:update"}));  // and still runs
+  f.scene->endFrame();
+  EXPECT_EQ(j, (Journal{"a:update", "a:disable"}));
+  EXPECT_EQ(f.scene->find("A"), nullptr);
+  EXPECT_FALSE(ref);
+}
+
+TEST(SceneLifecycle, ObjectSwitchingItselfOffInUpdateStopsCleanly) {
+  SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    addRecorder(s.createObject("A"), "a", j)->deactivateSelfOnUpdate = true;
+    addRecorder(s.createObject("B"), "b", j);
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  j.clear();
+  f.frames(2);
+  EXPECT_EQ(j, (Journal{"a:start", "b:start", "a:update", "a:disable", "b:update", "b:update"}));
+}
+
+class Survivor : public Component {
+ public:
+  static inline int creations = 0;
+  void onCreate() override {
+    ++creations;
+    // A reload brings a second copy; the one already kept wins.
+    for (Object* o : scene().findAllWithTag("Keep")) {
+      if (o != &object()) {
+        object().destroy();
+        return;
+      }
+    }
+    object().dontDestroyOnLoad();
+  }
+};
+PINDORA_COMPONENT(Survivor) {}
+
+TEST(SceneLoading, SurvivorOutlivesTwoReloadsAndItsDuplicatesGo) {
+  SceneFixture f;
+  f.scene->setBuilder([](Scene& s) {
+    Object* keep = s.createObject("Keeper");
+    keep->setTag("Keep");
+    keep->add<Survivor>();
+    s.createObject("Ordinary");
+    return true;
+  });
+  Survivor::creations = 0;
+  ASSERT_TRUE(f.scene->loadInitial());
+  Object* first = f.scene->findWithTag("Keep");
+  Object* ordinary = f.scene->find("Ordinary");
+  Ref<Object> ordinaryRef(ordinary);
+  for (int reload = 0; reload < 2; ++reload) {
+    f.scene->loadScene();
+    f.frames(2);
+    EXPECT_EQ(f.scene->findAllWithTag("Keep").size(), 1u);
+    EXPECT_EQ(f.scene->findWithTag("Keep"), first);
+  }
+  EXPECT_EQ(Survivor::creations, 3);
+  EXPECT_FALSE(ordinaryRef);  // the old scene's objects are gone
+  EXPECT_NE(f.scene->find("Ordinary"), nullptr);
+  EXPECT_EQ(f.scene->loadsCompleted(), 2);
+}
+
+TEST(SceneLoading, HeldLoadStopsAtNineTenthsUntilReleased) {
+  SceneFixture f;
+  int builds = 0;
+  f.scene->setBuilder([&](Scene& s) {
+    ++builds;
+    s.createObject("Root");
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  auto load = f.scene->loadSceneAsync();
+  EXPECT_FLOAT_EQ(load->progress(), 0.0f);
+  f.frames(30);
+  EXPECT_EQ(load->progress(), 0.9f);
+  EXPECT_FALSE(load->done());
+  EXPECT_EQ(builds, 1);
+  load->allowActivation = true;
+  f.frames(1);
+  EXPECT_TRUE(load->done());
+  EXPECT_EQ(load->progress(), 1.0f);
+  EXPECT_EQ(builds, 2);
+}
+
+class Waiter : public Component {
+ public:
+  std::vector<std::string>* journal = nullptr;
+  void onStart() override { startRoutine(run()); }
+  Routine run() {
+    journal->push_back("begin@" + std::to_string(scene().frameCount()));
+    co_await WaitSeconds{0.5f};
+    journal->push_back("half@" + std::to_string(scene().frameCount()));
+    co_await EndOfFrame{};
+    journal->push_back("eof@" + std::to_string(scene().frameCount()));
+    co_await NextFrame{};
+    journal->push_back("next@" + std::to_string(scene().frameCount()));
+  }
+};
+PINDORA_COMPONENT(Waiter) {}
+
+TEST(SceneRoutines, WaitTimeEndOfFrameAndNextFrame) {
+  SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    s.createObject("W")->add<Waiter>()->journal = &j;
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(40, 0.1f);
+  // 0.5 s at 0.1 s steps: started on frame 1 (t=0.1), due at t>=0.6, frame 6.
+  EXPECT_EQ(j, (Journal{"begin@1", "half@6", "eof@6", "next@7"}));
+}
+
+TEST(SceneRoutines, TimeScaleSlowsGameTime) {
+  SceneFixture f;
+  f.scene->setBuilder([](Scene&) { return true; });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.scene->setTimeScale(0.5f);
+  f.frames(10, 0.1f);
+  EXPECT_NEAR(f.scene->time(), 0.5, 1e-6);
+  EXPECT_FLOAT_EQ(f.scene->deltaTime(), 0.05f);
+}
+
+TEST(SceneLookups, TagsChildrenAndPaths) {
+  SceneFixture f;
+  f.scene->setBuilder([](Scene& s) {
+    Object* a = s.createObject("A");
+    a->setTag("T");
+    a->setActive(false);
+    Object* b = s.createObject("B");
+    b->setTag("T");
+    Object* c = s.createObject("C", b);
+    Object* d = s.createObject("D", c);
+    d->setTag("T");
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  EXPECT_EQ(f.scene->findWithTag("T"), f.scene->find("B"));  // inactive A is skipped
+  EXPECT_EQ(f.scene->findAllWithTag("T").size(), 2u);
+  EXPECT_EQ(f.scene->find("B/C/D"), f.scene->find("B")->child("C/D"));
+  EXPECT_EQ(f.scene->find("#T"), f.scene->find("B"));
+  EXPECT_EQ(f.scene->find("B/X"), nullptr);
+  EXPECT_EQ(f.scene->find("B/C/D")->path(), "B/C/D");
+}
+
+TEST(SceneRandom, SeedRepeatsAndStaysInRange) {
+  test::SceneFixture f1, f2;
+  f1.scene->seed(7);
+  f2.scene->seed(7);
+  for (int i = 0; i < 1000; ++i) {
+    float a = f1.scene->random();
+    EXPECT_EQ(a, f2.scene->random());
+    EXPECT_GE(a, 0.0f);
+    EXPECT_LE(a, 1.0f);
+  }
+}
+
+TEST(SceneInput, PressDragReleaseOnColliderAndUiTakesPriority) {
+  SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    Object* cam = s.createObject("Camera");
+    cam->setTag("MainCamera");
+    cam->add<Camera>();
+    cam->setPosition({0, 10, 0});
+    cam->setEulerAngles({90, 0, 0});
+    Object* box = s.createObject("Box");
+    box->add<BoxCollider>()->size = {2, 0.1f, 2};
+    addRecorder(box, "box", j);
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(1);
+  j.clear();
+  Vec2 centre(640, 360);
+  f.scene->setPointer(centre, true);
+  f.frames(1);
+  f.scene->setPointer(centre + Vec2(300, 0), true);  // dragged off the box: still drags
+  f.frames(2);
+  f.scene->setPointer(centre + Vec2(300, 0), false);
+  f.frames(1);
+  std::erase(j, "box:update");
+  EXPECT_EQ(j, (Journal{"box:press", "box:drag", "box:drag", "box:release"}));
+
+  // A press beside the box hits nothing.
+  j.clear();
+  f.scene->setPointer({10, 10}, true);
+  f.frames(1);
+  f.scene->setPointer({10, 10}, false);
+  f.frames(1);
+  std::erase(j, "box:update");
+  EXPECT_TRUE(j.empty());
+
+  // An interface button over the box takes the press.
+  Object* canvas = f.scene->createObject("Canvas");
+  canvas->add<UiCanvas>();
+  Object* btn = f.scene->createObject("Button", canvas);
+  btn->add<UiButton>()->size = {200, 200};
+  j.clear();
+  f.scene->setPointer(centre, true);
+  f.frames(1);
+  f.scene->setPointer(centre, false);
+  f.frames(1);
+  std::erase(j, "box:update");
+  EXPECT_TRUE(j.empty());
+}
+
+TEST(SceneTransform, ParentingKeepsWorldPoseAndEulerReadsBack) {
+  SceneFixture f;
+  Object* p = f.scene->createObject("P");
+  p->setPosition({1, 2, 3});
+  p->setEulerAngles({0, 90, 0});
+  p->setLocalScale({2, 2, 2});
+  Object* c = f.scene->createObject("C");
+  c->setPosition({1, 2, 5});
+  c->setParent(p, true);
+  EXPECT_NEAR(glm::distance(c->position(), Vec3(1, 2, 5)), 0, 1e-5);
+  // +z of the world is -x in the parent's axes after a 90 degree turn about y.
+  EXPECT_NEAR(glm::distance(c->localPosition(), Vec3(-1, 0, 0)), 0, 1e-5);
+  c->translate({0, 0, 1}, Space::World);
+  EXPECT_NEAR(glm::distance(c->position(), Vec3(1, 2, 6)), 0, 1e-5);
+}
+
+}  // namespace
+}  // namespace pindora

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "platform/texture.h"
+
+namespace pindora {
+namespace {
+
+TEST(ColourType, EqualityToleranceAndUnclampedBlend) {
+  EXPECT_EQ(Colour::white(), (Colour{1, 1, 1, 1}));
+  EXPECT_EQ(Colour::white(), (Colour{1, 1, 1, 1 - 5e-6f}));
+  EXPECT_NE(Colour::white(), (Colour{1, 1, 1, 1 - 2e-5f}));
+  Colour c = blend(Colour::black(), Colour::white(), 1.5f);
+  EXPECT_FLOAT_EQ(c.r, 1.5f);
+  EXPECT_FLOAT_EQ(c.a, 1.0f);
+}
+
+TEST(TextureStore, ChannelsClampAndRoundTo256Steps) {
+  struct Case {
+    float in;
+    float out;
+  };
+  const Case cases[] = {{-0.2f, 0}, {0, 0}, {0.5f, 128 / 255.0f},     {0.499f, 127 / 255.0f},
+                        {1, 1},     {7, 1}, {1 / 255.0f, 1 / 255.0f}, {0.0019f, 0}};
+  Texture t(2, 2);
+  for (auto c : cases) {
+    t.setPixel(1, 1, {c.in, c.in, c.in, c.in});
+    Colour r = t.getPixel(1, 1);
+    EXPECT_FLOAT_EQ(r.r, c.out) << c.in;
+    EXPECT_FLOAT_EQ(r.a, c.out) << c.in;
+  }
+  Texture rgb(1, 1, TextureFormat::RGB8);
+  rgb.setPixel(0, 0, {0.2f, 0.4f, 0.6f, 0.1f});
+  EXPECT_FLOAT_EQ(rgb.getPixel(0, 0).a, 1.0f);  // RGB reads alpha as 1
+}
+
+TEST(TextureStore, BlocksAreRowsFromTheBottomAndMarkTheirRectangle) {
+  Texture t(8, 6);
+  t.upload();
+  EXPECT_EQ(t.takeUploadRect(), (Rect{0, 0, 8, 6}));  // a new texture uploads whole
+  std::vector<Colour> px(3 * 2);
+  for (int i = 0; i < 6; ++i) px[i] = {i / 10.0f, 0, 0, 1};
+  t.setPixels(5, 4, 3, 2, px);  // touches the top-right corner exactly
+  EXPECT_FLOAT_EQ(t.getPixel(5, 4).r, toByte(0.0f) / 255.0f);
+  EXPECT_FLOAT_EQ(t.getPixel(7, 4).r, toByte(0.2f) / 255.0f);
+  EXPECT_FLOAT_EQ(t.getPixel(5, 5).r, toByte(0.3f) / 255.0f);
+  EXPECT_FLOAT_EQ(t.getPixel(7, 5).r, toByte(0.5f) / 255.0f);
+  EXPECT_EQ(t.data()[(5 * 8 + 7) * 4], toByte(0.5f));  // index x + y * width
+  auto back = t.getPixels(5, 4, 3, 2);
+  EXPECT_EQ(back[4], px[4]);
+  // Nothing is visible to the backend until the upload.
+  EXPECT_TRUE(t.takeUploadRect().empty());
+  t.setPixel(0, 0, Colour::white());
+  t.upload();
+  EXPECT_EQ(t.takeUploadRect(), (Rect{0, 0, 8, 6}));
+  EXPECT_TRUE(t.takeUploadRect().empty());
+  t.setPixel(2, 1, Colour::white());
+  t.upload();
+  EXPECT_EQ(t.takeUploadRect(), (Rect{2, 1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace pindora

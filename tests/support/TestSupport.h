@@ -1,0 +1,32 @@
+#pragma once
+// Shared fixtures for the unit tests.
+
+#include <memory>
+#include <string>
+
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+
+namespace pindora::test {
+
+// A scene on an in-memory store with headless services and the interface
+// router, screen 1280 x 720, fixed seed.
+struct SceneFixture {
+  SceneFixture();
+  MemoryStore store;
+  HeadlessServices services;
+  UiPointerRouter router;
+  std::unique_ptr<Scene> scene;
+
+  // Runs n frames of dt seconds each.
+  void frames(int n, float dt = 1.0f / 60.0f);
+};
+
+// A fresh empty directory under the system's temporary folder.
+std::string makeTempDir(const std::string& prefix = "pindora-test");
+// Source tree path of a test data file.
+std::string sourcePath(const std::string& relative);
+
+}  // namespace pindora::test
