@@ -1,0 +1,250 @@
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "LevelBuild.h"
+
+namespace lb = levelbuild;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = LEVELBUILD_TEST_DATA;
+
+struct Built {
+  lb::LevelSource source;
+  lb::RenderedLevel rendered;
+};
+
+Built build(const fs::path& dir) {
+  Built b{lb::readLevel(dir), {}};
+  b.rendered = lb::renderLevel(b.source);
+  return b;
+}
+
+// Rows of the images run top first; the tests name pixels by column and row.
+std::uint8_t alpha(const lb::Image& image, int x, int row) {
+  return image.alpha(x, row);
+}
+
+std::set<int> alphasOf(const lb::Image& image) {
+  std::set<int> seen;
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) seen.insert(image.rgba[i]);
+  return seen;
+}
+
+TEST(LevelBuild, MaskIsOpenExactlyInsideTheShapeAndOpaqueElsewhere) {
+  const Built halves = build(kData / "good/01-halves");
+  const lb::Image& left = halves.rendered.masks[0];
+  const lb::Image& right = halves.rendered.masks[1];
+
+  EXPECT_EQ(alpha(left, 40, 10), 0);
+  EXPECT_EQ(alpha(left, 269, 369), 0);
+  // Column 270 is half covered by the left shape: it stays on the card.
+  EXPECT_EQ(alpha(left, 270, 100), 255);
+  EXPECT_EQ(alpha(left, 39, 100), 255);
+  EXPECT_EQ(alpha(left, 100, 9), 255);
+  EXPECT_EQ(alpha(left, 100, 370), 255);
+  EXPECT_EQ(alpha(right, 270, 100), 0);
+  EXPECT_EQ(alpha(right, 269, 100), 255);
+  EXPECT_EQ(halves.rendered.openPixels, (std::vector<int>{230 * 360, 230 * 360}));
+
+  const Built disc = build(kData / "good/02-disc");
+  for (const Built* level : {&halves, &disc}) {
+    for (const lb::Image& mask : level->rendered.masks) {
+      EXPECT_EQ(alphasOf(mask), (std::set<int>{0, 255})) << level->source.folder;
+    }
+  }
+  // Along a curve, open means (all but) wholly inside: a pixel whose square
+  // lies inside is open, one that the rim cuts by more than a sliver is not.
+  const lb::Image& d = disc.rendered.masks[0];
+  const double r = 100.3;
+  for (int row = 0; row < d.height; ++row) {
+    for (int x = 0; x < d.width; ++x) {
+      const double dist = std::hypot(x + 0.5 - 256, row + 0.5 - 192);
+      if (dist < r - 0.75) {
+        EXPECT_EQ(alpha(d, x, row), 0) << x << "," << row;
+      } else if (dist > r - 0.4) {
+        EXPECT_EQ(alpha(d, x, row), 255) << x << "," << row;
+      }
+    }
+  }
+}
+
+TEST(LevelBuild, CoveredSideIsOpaquePaperAndOpenSideKeepsPaperColour) {
+  const Built halves = build(kData / "good/01-halves");
+  const lb::Image& left = halves.rendered.masks[0];
+  const std::uint8_t* open = left.at(100, 100);
+  const std::uint8_t* edge = left.at(271, 100);   // on the card, next to the cut
+  const std::uint8_t* plain = left.at(400, 100);  // on the card, far from the cut
+  EXPECT_GT(open[0], 200);                        // no dark fringe when the card is filtered
+  for (const std::uint8_t* p : {edge, plain}) {
+    EXPECT_GT(p[0], p[2]) << "paper is warm, not grey";
+    EXPECT_GT(p[2], 150);
+  }
+  EXPECT_LT(edge[0] + edge[1] + edge[2], plain[0] + plain[1] + plain[2])
+      << "the cut edge is shaded";
+}
+
+TEST(LevelBuild, BlankIsWhiteOnTheSheetAndTransparentOutside) {
+  const Built halves = build(kData / "good/01-halves");
+  const lb::Image& blank = halves.rendered.blank;
+  ASSERT_EQ(blank.width, 512);
+  ASSERT_EQ(blank.height, 384);
+  int sheet = 0;
+  for (int row = 0; row < blank.height; ++row) {
+    for (int x = 0; x < blank.width; ++x) {
+      const std::uint8_t* p = blank.at(x, row);
+      const bool inside = x >= 40 && x < 500 && row >= 10 && row < 370;
+      if (inside) {
+        ++sheet;
+        EXPECT_TRUE(p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255) << x << "," << row;
+      } else {
+        EXPECT_EQ(p[3], 0) << x << "," << row;
+      }
+    }
+  }
+  EXPECT_EQ(sheet, 460 * 360);
+
+  const lb::Image& thumb = halves.rendered.thumb;
+  EXPECT_EQ(thumb.width, 256);
+  EXPECT_EQ(thumb.height, 192);
+  EXPECT_EQ(thumb.alpha(5, 5), 0);
+  EXPECT_EQ(thumb.alpha(60, 60), 255);
+  EXPECT_LT(thumb.at(135, 60)[0], 100) << "the line shows in the thumbnail";
+}
+
+TEST(LevelBuild, LineArtAlphaIsTheLineStrength) {
+  const Built halves = build(kData / "good/01-halves");
+  const lb::Image& lines = halves.rendered.lines;
+  for (int x : {268, 269, 270, 271}) {
+    const std::uint8_t* p = lines.at(x, 100);
+    EXPECT_EQ(p[3], 255);
+    EXPECT_EQ(p[0], 0x20);
+    EXPECT_EQ(p[2], 0x10);
+  }
+  EXPECT_EQ(lines.alpha(267, 100), 0);
+  EXPECT_EQ(lines.alpha(100, 100), 0);
+  // The disc's outline is anti-aliased: strength between 0 and 1 appears.
+  const Built disc = build(kData / "good/02-disc");
+  EXPECT_GT(alphasOf(disc.rendered.lines).size(), 10u);
+}
+
+struct BrokenCase {
+  const char* folder;
+  std::vector<std::string> expected;  // fragments of the one-line message
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+  *os << c.folder;
+}
+
+class BrokenLevel : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenLevel, FailsWithAMessageNamingLevelAndStencil) {
+  const BrokenCase& c = GetParam();
+  try {
+    const Built b = build(kData / "broken" / c.folder);
+    lb::checkLevel(b.source, b.rendered);
+    FAIL() << c.folder << " was accepted";
+  } catch (const lb::LevelError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_NE(message.find(c.folder), std::string::npos) << message;
+    for (const std::string& fragment : c.expected) {
+      EXPECT_NE(message.find(fragment), std::string::npos) << message << "\n  lacks: " << fragment;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelBuild, BrokenLevel,
+    testing::Values(
+        BrokenCase{"mask-size",
+                   {"stencil 1 'Second'", "mask is 256 x 192", "picture is 512 x 384"}},
+        BrokenCase{
+            "outside-paint",
+            {"stencil 1 'Second'", "2300 open pixels lie outside the paint area", "x 0 to 22"}},
+        BrokenCase{"outside-sheet",
+                   {"stencil 1 'Second'", "1000 open pixels lie outside the sheet", "x 30 to 39"}},
+        BrokenCase{"too-few-open", {"stencil 1 'Second'", "only 190 open pixels", "at least 200"}},
+        BrokenCase{"uncovered", {"82800 of 165600 sheet pixels", "50.0 %", "never be coloured"}},
+        BrokenCase{"no-group", {"picture.svg", "no group with id=\"wings\""}},
+        BrokenCase{"palette-size", {"stencils[1].palette", "holds 4 colours, needs 5 to 8"}},
+        BrokenCase{"bad-colour", {"stencils[1].palette[4]", "#rrggbb"}}),
+    [](const testing::TestParamInfo<BrokenCase>& info) {
+      std::string name = info.param.folder;
+      for (char& ch : name) ch = ch == '-' ? '_' : ch;
+      return name;
+    });
+
+TEST(LevelBuild, UncoveredShareJustUnderTheLimitPasses) {
+  // 2 % of the halves' sheet left open in no stencil is still a good picture;
+  // one pixel more is not.
+  Built b = build(kData / "good/01-halves");
+  const int sheet = 460 * 360;
+  const int allowed = int(sheet * lb::kMaxUncoveredShare);
+  auto coverRightColumns = [&](int pixels) {
+    Built copy = b;
+    lb::Image& right = copy.rendered.masks[1];
+    int done = 0;
+    for (int x = 499; x >= 270 && done < pixels; --x) {
+      for (int row = 10; row < 370 && done < pixels; ++row, ++done) right.at(x, row)[3] = 255;
+    }
+    return copy;
+  };
+  const Built ok = coverRightColumns(allowed);
+  EXPECT_NO_THROW(lb::checkLevel(ok.source, ok.rendered));
+  const Built bad = coverRightColumns(allowed + 1);
+  EXPECT_THROW(lb::checkLevel(bad.source, bad.rendered), lb::LevelError);
+}
+
+TEST(LevelBuild, BuildAllWritesTexturesAndManifest) {
+  const fs::path out = fs::path(LEVELBUILD_TEST_OUT) / "good";
+  fs::remove_all(out);
+  ASSERT_EQ(lb::buildAll(kData / "good", out), std::vector<std::string>{});
+
+  std::ifstream in(out / "levels/levels.json");
+  const nlohmann::json manifest = nlohmann::json::parse(in);
+  const nlohmann::json& levels = manifest.at("levels");
+  ASSERT_EQ(levels.size(), 2u);
+  const nlohmann::json& first = levels[0];
+  EXPECT_EQ(first.at("index"), 0);
+  EXPECT_EQ(first.at("folder"), "01-halves");
+  EXPECT_EQ(first.at("name"), "Halves");
+  EXPECT_EQ(first.at("width"), 512);
+  EXPECT_EQ(first.at("height"), 384);
+  EXPECT_EQ(first.at("blank"), "levels/01-halves/blank.png");
+  EXPECT_EQ(first.at("lines"), "levels/01-halves/lines.png");
+  EXPECT_EQ(first.at("thumb"), "levels/01-halves/thumb.png");
+  EXPECT_EQ(levels[1].at("index"), 1);
+  const nlohmann::json& stencil = first.at("stencils")[1];
+  EXPECT_EQ(stencil.at("name"), "Right");
+  EXPECT_EQ(stencil.at("mask"), "levels/01-halves/mask1.png");
+  EXPECT_EQ(stencil.at("open"), 230 * 360);
+  ASSERT_EQ(stencil.at("palette").size(), 8u);
+  EXPECT_EQ(stencil.at("palette")[0], nlohmann::json({{"colour", "#111111"}}));
+  EXPECT_EQ(stencil.at("palette")[7], nlohmann::json({{"colour", "#888888"}, {"price", 300}}));
+  EXPECT_EQ(first.at("stencils")[0].at("palette")[0].at("colour"), "#ff0000");
+
+  // The files hold exactly what was rendered: no colour management or
+  // premultiplication on the way to disk.
+  const Built halves = build(kData / "good/01-halves");
+  EXPECT_EQ(lb::readPng(out / "levels/01-halves/mask0.png").rgba, halves.rendered.masks[0].rgba);
+  EXPECT_EQ(lb::readPng(out / "levels/01-halves/blank.png").rgba, halves.rendered.blank.rgba);
+  EXPECT_EQ(lb::readPng(out / "levels/01-halves/lines.png").rgba, halves.rendered.lines.rgba);
+  EXPECT_TRUE(fs::exists(out / "levels/02-disc/thumb.png"));
+}
+
+TEST(LevelBuild, BuildAllReportsEveryBrokenLevelAndWritesNoManifest) {
+  const fs::path out = fs::path(LEVELBUILD_TEST_OUT) / "broken";
+  fs::create_directories(out / "levels");
+  std::ofstream(out / "levels/levels.json") << "{}";
+  const std::vector<std::string> errors = lb::buildAll(kData / "broken", out);
+  EXPECT_EQ(errors.size(), 8u);
+  EXPECT_FALSE(fs::exists(out / "levels/levels.json"));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The level content build: reads a level folder (an SVG drawing with named
+// groups and a level.json), renders the textures the game loads and checks
+// that the picture can be finished.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace levelbuild {
+
+// The rectangle in which the game counts open and white pixels, in texture
+// coordinates (y upward, (0, 0) the lower-left pixel).
+inline constexpr int kPaintX = 23;
+inline constexpr int kPaintY = 0;
+inline constexpr int kPaintWidth = 489;
+inline constexpr int kPaintHeight = 384;
+
+inline constexpr int kMinOpenPixels = 200;
+// Share of the sheet inside the paint area that no stencil may leave covered.
+inline constexpr double kMaxUncoveredShare = 0.02;
+inline constexpr int kMinPaletteColours = 5;
+inline constexpr int kMaxPaletteColours = 8;
+// A stencil is open only where its shapes cover a pixel at least this much
+// (of 255): the anti-aliased rim of a shape stays covered, so no open pixel
+// sits on a half-painted edge.
+inline constexpr int kOpenCoverage = 250;
+// A pixel belongs to the sheet where the sheet shapes cover at least half.
+inline constexpr int kSheetCoverage = 128;
+
+// Straight (not premultiplied) RGBA, 8 bits per channel, rows top first as in
+// a PNG file.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+
+  Image() = default;
+  Image(int w, int h) : width(w), height(h), rgba(std::size_t(w) * h * 4, 0) {}
+  std::uint8_t* at(int x, int row) { return &rgba[(std::size_t(row) * width + x) * 4]; }
+  const std::uint8_t* at(int x, int row) const { return &rgba[(std::size_t(row) * width + x) * 4]; }
+  std::uint8_t alpha(int x, int row) const { return at(x, row)[3]; }
+};
+
+struct Swatch {
+  std::string colour;  // "#rrggbb", lower case
+  int price = 0;       // diamonds; 0 for a colour that is free
+};
+
+struct StencilSource {
+  std::string name;
+  std::string group;                // id of the SVG group holding the open area, or
+  std::filesystem::path maskImage;  // a PNG whose opaque part is the open area
+  std::vector<Swatch> palette;
+};
+
+struct LevelSource {
+  std::string folder;  // folder name; folders sort the level order
+  std::filesystem::path dir;
+  std::filesystem::path svg;
+  std::string name;
+  std::vector<StencilSource> stencils;
+};
+
+struct RenderedLevel {
+  Image blank;
+  Image lines;
+  Image thumb;
+  std::vector<Image> masks;
+  std::vector<int> openPixels;  // per stencil, open pixels inside the paint area
+};
+
+// Bad content. The message is one line naming the level, and the stencil when
+// there is one.
+class LevelError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads <dir>/level.json and finds <dir>/picture.svg.
+LevelSource readLevel(const std::filesystem::path& dir);
+RenderedLevel renderLevel(const LevelSource& level);
+// Throws LevelError for the first fault found.
+void checkLevel(const LevelSource& level, const RenderedLevel& rendered);
+
+// Writes blank.png, lines.png, mask<K>.png and thumb.png into <contentDir>/levels/<folder>/.
+void writeLevel(const LevelSource& level, const RenderedLevel& rendered,
+                const std::filesystem::path& contentDir);
+// The level's entry of levels.json; paths relative to the content directory.
+nlohmann::ordered_json manifestEntry(const LevelSource& level, const RenderedLevel& rendered,
+                                     int index);
+
+void writePng(const Image& image, const std::filesystem::path& file);
+Image readPng(const std::filesystem::path& file);
+
+// Builds every level folder under sourceDir in name order and writes
+// <contentDir>/levels/levels.json once all of them pass. Returns one message
+// per failed level; the manifest is written only when the list is empty.
+std::vector<std::string> buildAll(const std::filesystem::path& sourceDir,
+                                  const std::filesystem::path& contentDir);
+
+}  // namespace levelbuild
