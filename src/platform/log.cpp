@@ -1,10 +1,10 @@
 #include "platform/log.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <strings.h>
 
 namespace pindora {
 
@@ -26,10 +26,14 @@ LogState& state() {
 
 const char* levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -54,8 +58,10 @@ LogLevel currentLevel(LogState& s) {
   static const struct {
     const char* name;
     LogLevel level;
-  } names[] = {{"debug", LogLevel::Debug},     {"info", LogLevel::Info},
-               {"warning", LogLevel::Warning}, {"warn", LogLevel::Warning},
+  } names[] = {{"debug", LogLevel::Debug},
+               {"info", LogLevel::Info},
+               {"warning", LogLevel::Warning},
+               {"warn", LogLevel::Warning},
                {"error", LogLevel::Error}};
   for (const auto& n : names) {
     if (strcasecmp(env, n.name) == 0) {

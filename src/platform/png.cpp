@@ -49,7 +49,9 @@ void flipRows(uint8_t* data, size_t rowBytes, int height) {
   }
 }
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) {
+  return std::strerror(err);
+}
 
 }  // namespace
 
@@ -120,9 +122,9 @@ TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
     setError(error, spngError("bad PNG", rc));
     return nullptr;
   }
-  auto texture = std::make_shared<Texture>(static_cast<int>(ihdr.width),
-                                           static_cast<int>(ihdr.height),
-                                           hasAlpha ? TextureFormat::RGBA8 : TextureFormat::RGB8);
+  auto texture =
+      std::make_shared<Texture>(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height),
+                                hasAlpha ? TextureFormat::RGBA8 : TextureFormat::RGB8);
   if (needed != texture->byteSize()) {
     setError(error, "bad PNG: unexpected decoded size");
     return nullptr;

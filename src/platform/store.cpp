@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -33,7 +38,9 @@ std::string Store::getText(const std::string& key, const std::string& fallback) 
   return v ? *v : fallback;
 }
 
-bool Store::has(const std::string& key) const { return values_.count(key) != 0; }
+bool Store::has(const std::string& key) const {
+  return values_.count(key) != 0;
+}
 
 void Store::setInt(const std::string& key, int32_t value) {
   values_[key] = value;
@@ -74,9 +81,12 @@ namespace fs = std::filesystem;
 // program's SQLite file given as --store is recognised and never written.
 constexpr int32_t kApplicationId = 0x506E6472;
 constexpr int kSchemaVersion = 1;
-// A picture save grows the WAL by about 500 KB; after a checkpoint the file is
-// cut back to this size instead of staying as large as the largest frame.
+// When the WAL starts over after a checkpoint, its file is cut back to this
+// size instead of staying as large as it ever grew.
 constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 8388608";
+// WAL length, in pages, that starts a checkpoint: SQLite's default.
+constexpr int kCheckpointPages = 1000;
+constexpr std::chrono::milliseconds kCheckpointSpacing{100};
 
 bool isBrokenCode(int rc) {
   int primary = rc & 0xff;
@@ -163,9 +173,92 @@ struct SqliteStore::Db {
   // A commit failed and was logged; later failures stay quiet until one works.
   bool failing = false;
 
+  // Checkpoints copy the WAL back into the file and sync both: milliseconds,
+  // at times a hundred. SQLite would run them inside the commit that crosses
+  // the threshold, on the frame thread; a second connection on a thread of
+  // its own runs them instead, and the frame's commit only appends.
+  sqlite3* checkpointer = nullptr;
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool checkpointWanted = false;
+  bool stopping = false;
+
   ~Db() {
+    if (thread.joinable()) {
+      {
+        std::lock_guard lock(mutex);
+        stopping = true;
+      }
+      wake.notify_one();
+      thread.join();
+    }
+    sqlite3_close_v2(checkpointer);
     for (sqlite3_stmt* s : {begin, end, rollback, upsert, erase, clear}) sqlite3_finalize(s);
-    sqlite3_close_v2(handle);
+    sqlite3_close_v2(handle);  // the last connection: checkpoints and removes the WAL
+  }
+
+  // Called by SQLite after each commit with the WAL's length in pages.
+  static int walHook(void* self, sqlite3*, const char*, int pages) {
+    if (pages >= kCheckpointPages) {
+      auto* db = static_cast<Db*>(self);
+      {
+        std::lock_guard lock(db->mutex);
+        db->checkpointWanted = true;
+      }
+      db->wake.notify_one();
+    }
+    return SQLITE_OK;
+  }
+
+  void checkpointLoop() {
+    std::unique_lock lock(mutex);
+    int lastCopied = -1;
+    for (;;) {
+      wake.wait(lock, [this] { return checkpointWanted || stopping; });
+      if (stopping) return;
+      checkpointWanted = false;
+      lock.unlock();
+      // PASSIVE never blocks the frame's commits: it copies what was
+      // committed when it began. Failures surface in the commits themselves.
+      int walFrames = 0, copied = 0;
+      int rc = sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                         &walFrames, &copied);
+      if (rc != SQLITE_OK) logDebug(std::string("store checkpoint: ") + sqlite3_errstr(rc));
+      lock.lock();
+      // Each checkpoint syncs twice, so under a stream of commits they are
+      // spaced out. The WAL starts over only once it has been copied whole,
+      // so a checkpoint that fell behind is repeated even without a new
+      // commit, as long as it gets somewhere.
+      if (wake.wait_for(lock, kCheckpointSpacing, [this] { return stopping; })) return;
+      if (rc == SQLITE_OK && copied < walFrames && copied != lastCopied) checkpointWanted = true;
+      lastCopied = rc == SQLITE_OK && copied < walFrames ? copied : -1;
+    }
+  }
+
+  // Falls back to SQLite's own checkpoints in the commit when no thread can run.
+  void startCheckpointer(const std::string& path) {
+    bool started = false;
+    if (sqlite3_threadsafe() &&
+        sqlite3_open_v2(path.c_str(), &checkpointer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(checkpointer, 1000);
+      // A connection learns that the file is in WAL mode on its first read;
+      // until then a checkpoint through it silently does nothing.
+      sqlite3_exec(checkpointer, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+      try {
+        thread = std::thread([this] { checkpointLoop(); });
+        started = true;
+      } catch (const std::system_error&) {
+      }
+    }
+    if (started) {
+      sqlite3_wal_hook(handle, walHook, this);  // replaces the automatic checkpoint
+    } else {
+      sqlite3_close_v2(checkpointer);
+      checkpointer = nullptr;
+      sqlite3_wal_autocheckpoint(handle, kCheckpointPages);
+    }
   }
 
   std::string message(int rc) const {
@@ -259,9 +352,9 @@ bool SqliteStore::openFile(const std::string& path, std::string* error) {
     db.broken = true;
     return false;
   }
-  int rc = sqlite3_open_v2(path.c_str(), &db.handle,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db.handle,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "");
   sqlite3_busy_timeout(db.handle, 1000);
 
@@ -299,12 +392,13 @@ bool SqliteStore::openFile(const std::string& path, std::string* error) {
   if (rc != SQLITE_OK) return fail(rc, "");
 
   if (shape == Shape::Fresh) {
-    std::string create =
-        "BEGIN IMMEDIATE;"
-        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
-        "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
-        "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
-        "COMMIT;";
+    // value has no declared type and so no affinity: a text "12" stays a
+    // text and 12 an integer, which is what getInt / getText tell apart.
+    const std::string create =
+        std::string("BEGIN IMMEDIATE;") +
+        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);" +
+        "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
+        "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";" + "COMMIT;";
     rc = db.exec(create.c_str());
     if (rc != SQLITE_OK) {
       std::string text = db.message(rc);
@@ -371,6 +465,10 @@ bool SqliteStore::openFile(const std::string& path, std::string* error) {
     rc = db.prepare(s.sql, s.stmt);
     if (rc != SQLITE_OK) return fail(rc, "");
   }
+  if (mode == "wal") db.startCheckpointer(path);
+  // From now on a commit runs on the frame thread: when another program holds
+  // the file, give up soon and retry at the end of the next frame.
+  sqlite3_busy_timeout(db.handle, 50);
   return true;
 }
 
@@ -417,8 +515,7 @@ int SqliteStore::Db::inspect(Shape* shape, std::string* why) {
   rc = sqlite3_prepare_v2(db.handle, "PRAGMA table_info(store)", -1, &stmt, nullptr);
   if (rc == SQLITE_OK) {
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      columns.emplace_back(columnText(stmt, 1),
-                           sqlite3_column_int(stmt, 5));
+      columns.emplace_back(columnText(stmt, 1), sqlite3_column_int(stmt, 5));
     }
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
