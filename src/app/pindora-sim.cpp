@@ -1,0 +1,38 @@
+// pindora-sim: loads a scene headless, drives it with a script of commands
+// and dumps what it did. See kRunnerUsage for the commands.
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+  using pindora::Runner;
+  pindora::RunnerOptions options;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  bool help = false;
+  if (!pindora::parseRunnerArgs(args, options, error, help)) {
+    std::cerr << "pindora-sim: " << error << "\n" << pindora::kRunnerUsage;
+    return Runner::kBadInput;
+  }
+  if (help) {
+    std::cout << pindora::kRunnerUsage;
+    return Runner::kOk;
+  }
+  std::ifstream file;
+  if (!options.script.empty() && options.script != "-") {
+    file.open(options.script);
+    if (!file) {
+      std::cerr << "pindora-sim: cannot read the script " << options.script << "\n";
+      return Runner::kBadInput;
+    }
+  }
+  Runner runner(options);
+  if (!runner.start(std::cerr)) return Runner::kBadInput;
+  if (options.script.empty()) return Runner::kOk;
+  if (options.script == "-") return runner.runScript(std::cin, "<stdin>", std::cout, std::cerr);
+  return runner.runScript(file, options.script, std::cout, std::cerr);
+}
