@@ -1,0 +1,320 @@
+#include "canvas/AutoPaintMe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+
+#include "canvas/AutoPen.h"
+#include "canvas/Brush.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "stencils/AutoPaintController.h"
+#include "stencils/PicturePulsation.h"
+#include "stencils/StencilManager.h"
+
+namespace pindora {
+
+PINDORA_COMPONENT(AutoPaintMe) {
+  t.field("WhiteTexture", &AutoPaintMe::WhiteTexture);
+  t.field("APC", &AutoPaintMe::APC);
+  t.field("StaticRoller", &AutoPaintMe::StaticRoller);
+  t.field("PP", &AutoPaintMe::PP);
+  t.field("DirectionControl", &AutoPaintMe::DirectionControl);
+}
+
+namespace {
+
+int brushRadius(Brush b) {
+  switch (b) {
+    case Brush::Pencil:
+      return 3;
+    case Brush::Pastel:
+      return 10;
+    case Brush::Marker:
+      return 25;
+    case Brush::Eraser:
+      return 15;
+    case Brush::Roller:
+      break;
+  }
+  return 0;
+}
+
+Vec2 toVec(IVec2 p) {
+  return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+constexpr float kStraightTolerance = 1e-3f;
+
+// The alpha byte of an RGBA pixel read as one word, whatever the byte order.
+const uint32_t kAlphaBits = [] {
+  const uint8_t b[4] = {0, 0, 0, 0xFF};
+  uint32_t w;
+  std::memcpy(&w, b, 4);
+  return w;
+}();
+
+// Pure white opaque picture pixels over stencil pixels of alpha 0, both RGBA.
+// Runs of eight with a fixed length let the compiler use vector compares.
+int countOpenWhite(const uint8_t* picture, const uint8_t* stencil, int n) {
+  int count = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint32_t px[8], mk[8];
+    std::memcpy(px, picture + 4 * i, sizeof px);
+    std::memcpy(mk, stencil + 4 * i, sizeof mk);
+    int run = 0;
+    for (int k = 0; k < 8; ++k) run += (px[k] == 0xFFFFFFFFu) & ((mk[k] & kAlphaBits) == 0);
+    count += run;
+  }
+  for (; i < n; ++i) {
+    uint32_t px, mk;
+    std::memcpy(&px, picture + 4 * i, 4);
+    std::memcpy(&mk, stencil + 4 * i, 4);
+    count += (px == 0xFFFFFFFFu) & ((mk & kAlphaBits) == 0);
+  }
+  return count;
+}
+
+float cosine(Vec2 a, Vec2 b) {
+  return (glm::dot(a, b) / glm::length(a)) / glm::length(b);
+}
+
+}  // namespace
+
+void AutoPaintMe::onCreate() {
+  rend = object().get<SpriteRenderer>();
+  spr = rend ? rend->sprite : nullptr;
+  tex = spr ? spr->texture : nullptr;
+  HasAStencil = true;
+  SM = object().get<StencilManager>();
+  // Every picture starts blank, whatever an earlier play left in the texture.
+  if (tex && WhiteTexture) {
+    tex->setPixels(WhiteTexture->getPixels());
+    tex->upload();
+  }
+  Dirs.clear();
+  AP = object().get<AutoPen>();
+}
+
+void AutoPaintMe::onPointerPress() {
+  grClr = APC ? APC->gradientColor : std::vector<Colour>{};
+  // With an empty list the table stays as an earlier press left it; the
+  // roller does not paint then.
+  if (!grClr.empty()) gradient = GetGradient(grClr, kGradientLength);
+  IVec2 p;
+  anchored_ = pointerPixel(p);
+  if (anchored_) PixelCenter = p;
+  DirectionIsChosen = false;
+  PreviousPixelCenter = PixelCenter;
+  if (StaticRoller) StaticRoller->setActive(false);
+  if (anchored_ && APC) {
+    Brush b = APC->actualBrush;
+    if (b == Brush::Pencil || b == Brush::Pastel || b == Brush::Marker) {
+      DrawCircle(brushRadius(b), toVec(PixelCenter), APC->actualColor(), HasAStencil);
+    } else if (b == Brush::Eraser) {
+      DrawCircle(brushRadius(b), toVec(PixelCenter), Colour::white(), HasAStencil);
+    }
+  }
+  DirsFull = false;
+  Dirs.clear();
+  if (PP) PP->DesactivatePulsation();
+  RSide = -1;
+}
+
+void AutoPaintMe::onPointerDrag() {
+  IVec2 p;
+  // A ray that hits nothing would map the world origin and paint toward the
+  // middle of the picture; such an event is skipped and keeps the anchor.
+  if (!pointerPixel(p)) return;
+  PixelCenter = p;
+  if (!anchored_) {
+    anchored_ = true;
+    PreviousPixelCenter = PixelCenter;
+    return;
+  }
+  if (APC) {
+    Brush b = APC->actualBrush;
+    if (b == Brush::Pencil || b == Brush::Pastel || b == Brush::Marker) {
+      DrawLine(brushRadius(b), PreviousPixelCenter, PixelCenter, APC->actualColor(), HasAStencil);
+    } else if (b == Brush::Eraser) {
+      DrawLine(brushRadius(b), PreviousPixelCenter, PixelCenter, Colour::white(), HasAStencil);
+    } else {
+      rollerStep();
+    }
+  }
+  if (glm::length(toVec(PixelCenter) - toVec(PreviousPixelCenter)) >
+      static_cast<float>(DirectionControl)) {
+    PreviousPixelCenter = PixelCenter;
+  }
+}
+
+void AutoPaintMe::onPointerRelease() {
+  if (APC) APC->AddGradientInCollector();
+  DirectionIsChosen = false;
+  if (SM) SM->CheckSpace(GetWhiteSpace());
+  if (StaticRoller) StaticRoller->setActive(true);
+  if (PP) {
+    PP->PulseUpdate();
+    PP->ActivatePulsation();
+  }
+  DirsFull = false;
+}
+
+void AutoPaintMe::rollerStep() {
+  if (PixelCenter == PreviousPixelCenter) return;
+  const Vec2 v = toVec(PixelCenter) - toVec(PreviousPixelCenter);
+  const float d = glm::length(v);
+  const float threshold = static_cast<float>(DirectionControl);
+  if (grClr.empty()) {
+    if (d > threshold) {
+      RollerDirection = std::fabs(v.y) > std::fabs(v.x);
+      DirectionIsChosen = true;
+    }
+    return;
+  }
+  if (d <= threshold) return;
+  if (!DirsFull) {
+    if (AP) AP->OnDown();
+    Dirs = {v, v};
+    previousDir = Dirs[0] + Dirs[1];
+    actualDir = previousDir;
+    DirsFull = true;
+  } else {
+    previousDir = Dirs[0] + Dirs[1];
+    if (cosine(previousDir, v) < 0) {
+      // Doubling back: the roller faces the other way, and the reversed
+      // table keeps each colour on its side of the ribbon.
+      RSide = -RSide;
+      previousDir = -previousDir;
+      std::reverse(gradient.begin(), gradient.end());
+    }
+    Dirs = {previousDir * 0.5f, v};
+    actualDir = Dirs[0] + Dirs[1];
+    if (cosine(previousDir, v) > 0.5f) {
+      DrawButterfly(PreviousPixelCenter, previousDir, actualDir, kRibbonRadius, gradient);
+    }
+    if (AP) AP->OnDrag();
+  }
+  DrawRainbow(PreviousPixelCenter, PixelCenter, actualDir, kRibbonRadius, gradient);
+}
+
+IVec2 AutoPaintMe::GetPixelCenter() {
+  IVec2 p;
+  pointerPixel(p);
+  return p;
+}
+
+bool AutoPaintMe::pointerPixel(IVec2& out) {
+  RaycastHit hit;
+  bool hitSomething = false;
+  if (Camera* cam = Camera::main(scene())) {
+    hitSomething = raycast(scene(), cam->screenPointToRay(scene().input().pointer), hit);
+  }
+  const Vec3 H = hitSomething ? hit.point : Vec3(0, 0, 0);
+  const Object& o = object();
+  const Vec3 P = o.position();
+  const Vec3 s = o.localScale();
+  const float Y = o.eulerAngles().y;
+  const SpritePtr sprite = rend ? rend->sprite : spr;
+  if (!sprite || !sprite->texture) {
+    out = {};
+    return false;
+  }
+  const float Wpx = static_cast<float>(sprite->rect.width);
+  const float Hpx = static_cast<float>(sprite->rect.height);
+  const float u = sprite->pixelsPerUnit;
+  const float w = static_cast<float>(sprite->texture->width());
+  const float h = static_cast<float>(sprite->texture->height());
+  const float a = Wpx / u * s.x * 0.5f;
+  // The picture's height takes the z scale: it lies flat in the x-z plane.
+  const float b = Hpx * s.z / u * 0.5f;
+  float x, y;
+  // A turn read back from the stored rotation carries float error (a picture
+  // set to 180 reads 180.000015), so "straight" allows a thousandth of a degree.
+  const bool straight = std::fabs(Y) < kStraightTolerance ||
+                        std::fabs(Y - 180) < kStraightTolerance ||
+                        std::fabs(Y - 360) < kStraightTolerance;
+  if (straight) {
+    const float left = P.x - a, right = P.x + a, bottom = P.z - b, top = P.z + b;
+    std::ostringstream line;
+    line << "picture corner " << left << ", " << bottom;
+    logDebug(line.str());
+    x = (H.x - left) / (right - left) * w;
+    y = (H.z - bottom) / (top - bottom) * h;
+  } else {
+    // Turned: texture x runs against world z, texture y along world x.
+    const float nearZ = P.z + a, farZ = P.z - a, low = P.x - b, high = P.x + b;
+    x = (H.z - nearZ) / (farZ - nearZ) * w;
+    y = (H.x - low) / (high - low) * h;
+  }
+  out = {strokes::truncToInt(x), strokes::truncToInt(y)};
+  return hitSomething;
+}
+
+int AutoPaintMe::GetWhiteSpace() {
+  if (!tex || !StencilTexture) return 0;
+  const Texture& pic = *tex;
+  const Texture& st = *StencilTexture;
+  const Rect r = kPaintArea.intersected({0, 0, pic.width(), pic.height()})
+                     .intersected({0, 0, st.width(), st.height()});
+  // An RGB stencil reads its alpha as 1 and opens nothing; a white picture
+  // pixel compares equal to white only when all its channels are 255.
+  if (st.channels() != 4) return 0;
+  const int pc = pic.channels();
+  int count = 0;
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    const uint8_t* p = pic.data() + (static_cast<size_t>(y) * pic.width() + r.x) * pc;
+    const uint8_t* m = st.data() + (static_cast<size_t>(y) * st.width() + r.x) * 4 + 3;
+    if (pc == 4) {
+      count += countOpenWhite(p, m - 3, r.width);
+    } else {
+      for (int i = 0; i < r.width; ++i) {
+        const bool white = (p[3 * i] & p[3 * i + 1] & p[3 * i + 2]) == 255;
+        count += static_cast<int>(white & (m[4 * i] == 0));
+      }
+    }
+  }
+  return count;
+}
+
+strokes::Target AutoPaintMe::target() {
+  return {tex.get(), StencilTexture.get(), &allStColor};
+}
+
+void AutoPaintMe::DrawCircle(int R, Vec2 center, const Colour& clr, bool St) {
+  if (tex) strokes::drawCircle(target(), R, center, clr, St);
+}
+
+void AutoPaintMe::DrawLine(int Radius, IVec2 StartPoint, IVec2 direction, const Colour& clr,
+                           bool St) {
+  if (tex) strokes::drawLine(target(), Radius, StartPoint, direction, clr, St);
+}
+
+std::vector<Colour> AutoPaintMe::GetGradient(std::span<const Colour> clr, int Length) {
+  return strokes::getGradient(clr, Length);
+}
+
+Colour AutoPaintMe::GetColor(std::span<const Colour> gradient, float t) {
+  return strokes::getColor(gradient, t);
+}
+
+void AutoPaintMe::DrawGradient(int Radius, IVec2 StartPoint, IVec2 direction,
+                               std::span<const Colour> clr, bool Horizontal, bool St) {
+  if (tex) strokes::drawGradient(target(), Radius, StartPoint, direction, clr, Horizontal, St);
+}
+
+void AutoPaintMe::DrawRainbow(IVec2 StartPoint, IVec2 EndPoint, Vec2 Dir, int Radius,
+                              std::span<const Colour> clr) {
+  if (tex) strokes::drawRainbow(target(), StartPoint, EndPoint, Dir, Radius, clr);
+}
+
+void AutoPaintMe::DrawButterfly(IVec2 position, Vec2 StartDir, Vec2 EndDir, int Radius,
+                                std::span<const Colour> clr) {
+  if (tex) strokes::drawButterfly(target(), position, StartDir, EndDir, Radius, clr);
+}
+
+}  // namespace pindora

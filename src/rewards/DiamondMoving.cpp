@@ -1,0 +1,46 @@
+#include "rewards/DiamondMoving.h"
+
+#include "platform/registry.h"
+#include "platform/services.h"
+#include "platform/store.h"
+#include "rewards/CrazyDiamond.h"
+#include "rewards/UiPlacement.h"
+
+namespace pindora {
+
+PINDORA_COMPONENT(DiamondMoving) {
+  t.field("MainDiamond", &DiamondMoving::MainDiamond);
+  t.field("Timer", &DiamondMoving::Timer);
+}
+
+void DiamondMoving::onStart() {
+  Scene& s = scene();
+  MainDiamond = s.findWithTag("MainDiamond");
+  Timer = 1;
+  setParentKeepingPlace(object(), s.findWithTag("GamePlayCanvas"));
+}
+
+void DiamondMoving::onUpdate() {
+  Scene& s = scene();
+  const float dt = s.deltaTime();
+  if (Timer >= 0) {
+    Timer -= dt;
+    return;
+  }
+  if (Timer + dt > 0) {
+    // The wait ran out last frame: the flight starts now.
+    Timer -= dt;
+    Haptics* haptics = s.services().haptics;
+    if (s.store().getInt("Sound0") == 1 && haptics) haptics->vibrate(kHapticMs);
+  }
+  Object& o = object();
+  const Vec3 target = placeOf(*MainDiamond);
+  const Vec3 here = placeOf(o) + 20 * dt * (target - placeOf(o));
+  setPlace(o, here);
+  if (glm::distance(here, target) < 2 * dt) {
+    s.store().setInt("Money", s.store().getInt("Money") + CrazyDiamond::kValue);
+    o.destroy();
+  }
+}
+
+}  // namespace pindora

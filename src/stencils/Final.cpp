@@ -1,0 +1,31 @@
+#include "stencils/Final.h"
+
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "stencils/FinalMoving.h"
+
+namespace pindora {
+
+PINDORA_COMPONENT(Final) {
+  t.field("Konfetti", &Final::Konfetti);
+  t.field("SaveButton", &Final::SaveButton);
+  t.field("QuitButton", &Final::QuitButton);
+  t.field("FinalButtons", &Final::FinalButtons);
+  t.field("Tools", &Final::Tools);
+  t.method("ToFinal", &Final::ToFinal);
+}
+
+void Final::ToFinal() {
+  Scene& s = scene();
+  s.findWithTag("Level")->get<FinalMoving>()->setEnabled(true);
+  // The canvas takes no more strokes.
+  s.findWithTag("Drawing")->get<BoxCollider>()->setEnabled(false);
+  Konfetti->setActive(true);
+  for (Object* card : s.findAllWithTag("Stencil")) card->setActive(false);
+  Tools->setActive(false);
+  SaveButton->setActive(false);
+  QuitButton->setActive(false);
+  FinalButtons->setActive(true);
+}
+
+}  // namespace pindora

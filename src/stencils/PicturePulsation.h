@@ -1,0 +1,38 @@
+#pragma once
+// The overlay that pulses over the still-white pixels of the picture.
+
+#include <vector>
+
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/texture.h"
+
+namespace pindora {
+
+class PicturePulsation : public Component {
+ public:
+  float Timer = 0;
+  float PulsationSpeed = 1;
+  bool PulsationIsActive = false;
+  Ref<SpriteRenderer> SR;
+  TexturePtr Pulse;
+  TexturePtr Picture;
+  std::vector<Colour> clrPulse;
+  Colour white = Colour::white();
+
+  // Called once when the overlay is first active: hidden, mask taken.
+  void onCreate() override;
+  // Called once a frame: fades in and out while active.
+  void onUpdate() override;
+
+  // Copies the picture's white pixels into the overlay, the rest clear.
+  void PulseUpdate();
+  // Starts pulsing after one silent period.
+  void ActivatePulsation();
+  void DesactivatePulsation();
+
+ private:
+  void setAlpha(float a);
+};
+
+}  // namespace pindora

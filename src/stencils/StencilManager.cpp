@@ -1,0 +1,179 @@
+#include "stencils/StencilManager.h"
+
+#include "canvas/AutoPaintMe.h"
+#include "platform/registry.h"
+#include "platform/render.h"
+#include "rewards/CrazyDiamond.h"
+#include "rewards/DisProfit.h"
+#include "stencils/AutoColorAdder.h"
+#include "stencils/AutoPaintController.h"
+#include "stencils/Final.h"
+#include "stencils/PicturePulsation.h"
+#include "stencils/Roller.h"
+
+namespace pindora {
+
+PINDORA_COMPONENT(StencilManager) {
+  t.field("AllStencil", &StencilManager::AllStencil);
+  t.field("Palitra", &StencilManager::Palitra);
+  t.field("ProtectCollision", &StencilManager::ProtectCollision);
+  t.field("APM", &StencilManager::APM);
+  t.field("MovingSpeed", &StencilManager::MovingSpeed);
+  t.field("Finita", &StencilManager::Finita);
+  t.field("ASPaper", &StencilManager::ASPaper);
+  t.field("ACA", &StencilManager::ACA);
+  t.field("Cam", &StencilManager::Cam);
+  t.field("DrawPos", &StencilManager::DrawPos);
+  t.field("StartPos", &StencilManager::StartPos);
+  t.field("ZoomPos", &StencilManager::ZoomPos);
+  t.field("PP", &StencilManager::PP);
+  t.field("rlr", &StencilManager::rlr);
+  t.field("CamBlock", &StencilManager::CamBlock);
+  t.method("CheckSpace", &StencilManager::CheckSpace);
+}
+
+namespace {
+
+// The pose of a card at rest over the picture.
+const Vec3 kRestAngles(90, 0, -90);
+
+TexturePtr cardTexture(Object* card) {
+  if (!card) return nullptr;
+  auto* sr = card->get<SpriteRenderer>();
+  return sr && sr->sprite ? sr->sprite->texture : nullptr;
+}
+
+int openPixels(const Texture& t) {
+  const Rect r = AutoPaintMe::kPaintArea.intersected({0, 0, t.width(), t.height()});
+  if (t.channels() != 4) return 0;
+  int n = 0;
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    const uint8_t* a = t.data() + (static_cast<size_t>(y) * t.width() + r.x) * 4 + 3;
+    for (int i = 0; i < r.width; ++i) n += a[4 * i] == 0;
+  }
+  return n;
+}
+
+void setShown(const Ref<Object>& o, bool on) {
+  if (o) o->setActive(on);
+}
+
+}  // namespace
+
+void StencilManager::onStart() {
+  Object* pc = scene().findWithTag("PaintController");
+  APC = pc ? pc->get<AutoPaintController>() : nullptr;
+  actualStencil = 0;
+  Timer = 2;
+  const size_t n = AllStencil.size();
+  St.assign(n, nullptr);
+  StSpace.assign(n, 0);
+  StStartPos.assign(n, Vec3(0));
+  StStartRot.assign(n, Vec3(0));
+  for (size_t i = 0; i < n; ++i) {
+    Object* card = AllStencil[i].get();
+    St[i] = cardTexture(card);
+    StSpace[i] = St[i] ? openPixels(*St[i]) : 0;
+    if (card) {
+      StStartPos[i] = card->position();
+      StStartRot[i] = card->eulerAngles();
+    }
+  }
+  handMask();
+  for (size_t i = 0; i < Palitra.size(); ++i) setShown(Palitra[i], i == 0);
+}
+
+void StencilManager::handMask() {
+  if (!APM || actualStencil >= static_cast<int>(St.size())) return;
+  const TexturePtr& mask = St[actualStencil];
+  APM->StencilTexture = mask;
+  APM->allStColor = mask ? mask->getPixels() : std::vector<Colour>{};
+}
+
+void StencilManager::CheckSpace(int ColoredSpace) {
+  CP = ColoredSpace;
+  // After the last stencil there is no count to compare with; a stroke that
+  // still reaches here must not finish a stencil that does not exist.
+  if (actualStencil < 0 || actualStencil >= static_cast<int>(StSpace.size())) return;
+  const int S = StSpace[actualStencil];
+  if (S - ColoredSpace <= S - kDoneBelow) return;
+
+  if (rlr) rlr->ClearGradient();
+  if (PP) PP->DesactivatePulsation();
+  Object* cd = scene().findWithTag("CrazyDiamond");
+  CD = cd ? cd->get<CrazyDiamond>() : nullptr;
+  if (CD) {
+    if (Object* dp = scene().findWithTag("DisProfit")) {
+      if (auto* profit = dp->get<DisProfit>()) {
+        profit->ShowProfit(kProfitPerColour * static_cast<int>(CD->PartialColorCollector.size()));
+      }
+    }
+    CD->DiamondIsActive = true;
+  }
+  if (APC) APC->ClearGradient();
+  if (ACA) ACA->SetGradient();
+  if (ASPaper) {
+    ASPaper->pitch += 0.2f;
+    ASPaper->play();
+  }
+  if (actualStencil < static_cast<int>(Palitra.size())) setShown(Palitra[actualStencil], false);
+  ++actualStencil;
+  Timer = 1;
+  setShown(ProtectCollision, true);
+  handMask();
+  if (actualStencil < static_cast<int>(Palitra.size())) setShown(Palitra[actualStencil], true);
+}
+
+void StencilManager::onUpdate() {
+  const float dt = scene().deltaTime();
+  const int a = actualStencil;
+  const int n = static_cast<int>(AllStencil.size());
+  if (Timer >= 0) {
+    if (a >= 1 && a - 1 < n && AllStencil[a - 1]) {
+      AllStencil[a - 1]->translate(Vec3(-2 * MovingSpeed * dt, 0, 2 * MovingSpeed * dt),
+                                   Space::World);
+    }
+    Timer -= dt;
+    if (Object* target = a > 0 ? ZoomPos.get() : DrawPos.get()) cameraStep(a, *target, dt);
+    // Once, as the timer runs out, when another card is about to come in.
+    if (Timer < 0 && a != n && ASPaper) {
+      ASPaper->pitch -= 0.1f;
+      ASPaper->play();
+    }
+    return;
+  }
+  if (a < n) {
+    if (Object* card = AllStencil[a].get()) {
+      const float m = glm::length(card->position());
+      if (m < MovingSpeed * dt) {
+        card->setPosition(Vec3(0));
+        card->setEulerAngles(kRestAngles);
+        setShown(ProtectCollision, false);
+      } else {
+        card->translate(-(card->position() / m) * MovingSpeed * dt, Space::World);
+        // The card turns to its rest pose in proportion to the way it has come.
+        const float m1 = glm::length(card->position());
+        const float m0 = glm::length(StStartPos[a]);
+        card->setEulerAngles(((m0 - m1) * kRestAngles + m1 * StStartRot[a]) / m0);
+      }
+    }
+  } else {
+    if (Finita) Finita->ToFinal();
+    setEnabled(false);
+  }
+  if (DrawPos) cameraStep(a, *DrawPos, dt);
+  if (a == 0) setShown(CamBlock, false);
+}
+
+void StencilManager::cameraStep(int a, Object& target, float dt) {
+  if (!Cam || !DrawPos) return;
+  const float k = a > 0 ? 2.0f : 1.0f;
+  Cam->translate(k * dt * (target.position() - Cam->position()), Space::World);
+  Object* ref = a > 0 ? ZoomPos.get() : StartPos.get();
+  if (!ref) return;
+  const float D = glm::length(DrawPos->position() - ref->position());
+  const float d = glm::length(DrawPos->position() - Cam->position());
+  Cam->setEulerAngles(((D - d) * DrawPos->eulerAngles() + d * ref->eulerAngles()) / D);
+}
+
+}  // namespace pindora
