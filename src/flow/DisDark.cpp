@@ -1,0 +1,23 @@
+#include "flow/DisDark.h"
+
+#include <algorithm>
+
+#include "platform/registry.h"
+
+namespace pindora {
+
+PINDORA_COMPONENT(DisDark) {}
+
+void DisDark::onStart() {
+  m = object().get<UiImage>();
+  m->colour.a = 1;
+  Opacity = 2;
+}
+
+void DisDark::onUpdate() {
+  Opacity -= scene().deltaTime();
+  if (Opacity <= 0) object().setActive(false);
+  m->colour.a = std::clamp(Opacity, 0.0f, 1.0f);
+}
+
+}  // namespace pindora

@@ -1,0 +1,19 @@
+#include "flow/LevelManager.h"
+
+#include "platform/registry.h"
+#include "platform/store.h"
+
+namespace pindora {
+
+PINDORA_COMPONENT(LevelManager) {
+  t.field("Levels", &LevelManager::Levels);
+}
+
+void LevelManager::onCreate() {
+  ActualLevel = scene().store().getInt("ActualLevel");
+  for (size_t i = 0; i < Levels.size(); ++i) {
+    Levels[i]->setActive(static_cast<int>(i) + 1 == ActualLevel);
+  }
+}
+
+}  // namespace pindora

@@ -1,0 +1,33 @@
+#include "flow/NextLevelButton.h"
+
+#include "flow/SceneSwitch.h"
+#include "platform/registry.h"
+#include "platform/store.h"
+
+namespace pindora {
+
+PINDORA_COMPONENT(NextLevelButton) {
+  t.field("GeneralMaxLevel", &NextLevelButton::GeneralMaxLevel);
+  t.method("OnButton", &NextLevelButton::OnButton);
+}
+
+void NextLevelButton::onCreate() {
+  actualLevel = scene().store().getInt("actualLevel");
+}
+
+void NextLevelButton::OnButton() {
+  Store& store = scene().store();
+  // A stored level beyond the last one counts as the last: stepping on from it
+  // would start a level that does not exist.
+  if (actualLevel >= GeneralMaxLevel) {
+    store.setInt("Scene", 2);
+  } else {
+    ++actualLevel;
+    store.setInt("actualLevel", actualLevel);
+    store.setInt("Scene", 1);
+  }
+  offerInterstitial(scene());
+  reloadScene(scene());
+}
+
+}  // namespace pindora

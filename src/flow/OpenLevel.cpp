@@ -1,0 +1,49 @@
+#include "flow/OpenLevel.h"
+
+#include "canvas/AutoPaintMe.h"
+#include "canvas/AutoPen.h"
+#include "flow/UniversalLevel.h"
+#include "platform/registry.h"
+#include "platform/store.h"
+#include "services/Tallo.h"
+#include "stencils/GameMusicActivating.h"
+#include "stencils/StencilManager.h"
+
+namespace pindora {
+
+PINDORA_COMPONENT(OpenLevel) {
+  t.field("UL", &OpenLevel::UL);
+  t.field("actualLevel", &OpenLevel::actualLevel);
+  t.field("ChooseLevel", &OpenLevel::ChooseLevel);
+  t.field("GamePlayCanvas", &OpenLevel::GamePlayCanvas);
+  t.field("ColorAdder", &OpenLevel::ColorAdder);
+  t.field("StartPosForGame", &OpenLevel::StartPosForGame);
+  t.field("Cam", &OpenLevel::Cam);
+  t.field("GMA", &OpenLevel::GMA);
+  t.field("tallo", &OpenLevel::tallo);
+}
+
+void OpenLevel::onStart() {
+  ColorAdder->setActive(true);
+}
+
+void OpenLevel::onPointerRelease() {
+  Store& store = scene().store();
+  if (actualLevel > store.getInt("MaxLevel")) return;
+  GMA->Activate();
+  StartPosForGame->setPosition(Cam->position());
+  StartPosForGame->setEulerAngles(Cam->eulerAngles());
+  UL->object().setActive(true);
+  if (Object* shown = UL->levelObject(store.getInt("actualLevel"))) shown->setActive(false);
+  if (Object* chosen = UL->levelObject(actualLevel)) chosen->setActive(true);
+  store.setInt("actualLevel", actualLevel);
+  GamePlayCanvas->setActive(true);
+  ChooseLevel->setActive(false);
+  Object* drawing = scene().findWithTag("Drawing");
+  drawing->get<AutoPaintMe>()->setEnabled(true);
+  drawing->get<AutoPen>()->setEnabled(true);
+  drawing->get<StencilManager>()->setEnabled(true);
+  tallo->BeginEvent();
+}
+
+}  // namespace pindora

@@ -1,0 +1,20 @@
+#include "flow/RetryButton.h"
+
+#include "flow/SceneSwitch.h"
+#include "platform/registry.h"
+#include "platform/store.h"
+
+namespace pindora {
+
+PINDORA_COMPONENT(RetryButton) {
+  t.method("OnButton", &RetryButton::OnButton);
+}
+
+void RetryButton::OnButton() {
+  offerInterstitial(scene());
+  // "actualLevel" is left alone, so the reload starts the same level.
+  scene().store().setInt("Scene", 1);
+  reloadScene(scene());
+}
+
+}  // namespace pindora
