@@ -1,0 +1,75 @@
+#pragma once
+// Draws a scene with OpenGL: every active camera (render-texture cameras
+// first, then the screen ones by depth), then the interface on top.
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "backend/GlMeshes.h"
+#include "backend/GlProgram.h"
+#include "backend/GlTextures.h"
+#include "backend/TextCache.h"
+#include "platform/render.h"
+
+namespace pindora {
+
+class UiRenderer;
+
+// Shader names a material may ask for.
+enum class ShaderMode { Default = 0, Strip = 1, GalleryPicture = 2, Gray = 3, Unlit = 4, Text = 5 };
+// Unknown names fall back to Default; known is set false for them.
+ShaderMode shaderModeFor(const std::string& name, bool* known = nullptr);
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  bool init(bool gles, std::string* error);
+  // Draws into the default framebuffer of the given size in pixels.
+  void draw(Scene& scene, int width, int height);
+  // Shown in the top left corner when not empty (the frame rate).
+  void setOverlayText(std::string text) { overlay_ = std::move(text); }
+
+  GlTextures& textures() { return *textures_; }
+  TextCache& text() { return *text_; }
+
+ private:
+  struct View {
+    Mat4 viewProj;
+    Vec3 position;
+    Vec3 forward;
+    bool ortho;
+    int width, height;
+  };
+  struct LightState {
+    Vec3 direction;
+    Vec3 colour;
+    float ambient;
+  };
+  void drawCamera(Scene& scene, Camera& camera, int width, int height, bool clearColour,
+                  bool toTexture);
+  void drawBackground(const Colour& colour, int width, int height);
+  void setMaterial(const Material* m, const Colour& tint, bool lit, const TexturePtr& mainOverride);
+  void drawMesh(const MeshRenderer& r, const View& v);
+  void drawOutline(const MeshRenderer& r, const Outline& o, const View& v);
+  void drawSprite(const SpriteRenderer& r, const View& v);
+  void drawTextMesh(const TextMesh& t, const View& v);
+  void bindTexture(int unit, const TexturePtr& t, GLuint fallback);
+  void warnShader(const std::string& name);
+
+  std::unique_ptr<GlTextures> textures_;
+  std::unique_ptr<GlMeshes> meshes_;
+  std::unique_ptr<TextCache> text_;
+  std::unique_ptr<UiRenderer> ui_;
+  GlProgram world_;
+  LightState light_{};
+  std::string overlay_;
+  std::set<std::string> warnedShaders_;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace pindora

@@ -1,0 +1,86 @@
+#include "backend/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "backend/Window.h"
+
+namespace pindora {
+
+KeyActions InputPump::poll(Window& window, Scene& scene) {
+  KeyActions keys;
+  int w = window.drawableWidth(), h = window.drawableHeight();
+  float sx = window.pixelScaleX(), sy = window.pixelScaleY();
+  auto fromWindow = [&](int x, int y) {
+    return Vec2(x * sx, h - 1 - y * sy);  // SDL counts rows from the top
+  };
+  if (releaseNextFrame_) {
+    down_ = false;
+    releaseNextFrame_ = false;
+  }
+  bool pressedThisFrame = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        keys.quit = true;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) keys.back = true;
+        if (e.key.keysym.sym == SDLK_F11) keys.fullscreen = true;
+        if (e.key.keysym.sym == SDLK_F12) keys.screenshot = true;
+        break;
+      case SDL_MOUSEMOTION:
+        pointer_ = fromWindow(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        pointer_ = fromWindow(e.button.x, e.button.y);
+        down_ = true;
+        pressedThisFrame = true;
+        releaseNextFrame_ = false;
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        pointer_ = fromWindow(e.button.x, e.button.y);
+        if (pressedThisFrame) {
+          releaseNextFrame_ = true;
+        } else {
+          down_ = false;
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION: {
+        Vec2 p(e.tfinger.x * w, (1 - e.tfinger.y) * h);
+        auto it = fingers_.find(e.tfinger.fingerId);
+        if (it == fingers_.end()) {
+          if (fingers_.empty()) nextFingerId_ = 0;
+          fingers_[e.tfinger.fingerId] = {nextFingerId_++, p};
+        } else {
+          it->second.position = p;
+        }
+        break;
+      }
+      case SDL_FINGERUP:
+        fingers_.erase(e.tfinger.fingerId);
+        break;
+      default:
+        break;
+    }
+  }
+  scene.setScreenSize(w, h);
+  scene.setPointer(pointer_, down_);
+  Input& in = scene.input();
+  in.hasRealTouches = !fingers_.empty();
+  if (in.hasRealTouches) {
+    in.touches.clear();
+    for (auto& [sdlId, f] : fingers_) in.touches.push_back({f.id, f.position});
+    std::sort(in.touches.begin(), in.touches.end(),
+              [](const Touch& a, const Touch& b) { return a.id < b.id; });
+  }
+  return keys;
+}
+
+}  // namespace pindora

@@ -1,0 +1,42 @@
+#pragma once
+// SDL events into the scene's input: the mouse is the pointer (and, with
+// touch emulation, touch 0), fingers are touches, the drawable size is the
+// screen size. Positions are drawable pixels with the origin lower left.
+
+#include <cstdint>
+#include <map>
+
+#include "platform/scene.h"
+
+namespace pindora {
+
+class Window;
+
+// Keys the game loop acts on itself.
+struct KeyActions {
+  bool quit = false;
+  bool back = false;        // Esc
+  bool fullscreen = false;  // F11
+  bool screenshot = false;  // F12
+};
+
+class InputPump {
+ public:
+  // Reads every pending event and reports this frame's state to scene.
+  KeyActions poll(Window& window, Scene& scene);
+
+ private:
+  Vec2 pointer_{0, 0};
+  bool down_ = false;
+  // A press and release within one frame: the release waits a frame so the
+  // scene sees the press.
+  bool releaseNextFrame_ = false;
+  struct Finger {
+    int id;
+    Vec2 position;
+  };
+  std::map<int64_t, Finger> fingers_;
+  int nextFingerId_ = 0;
+};
+
+}  // namespace pindora

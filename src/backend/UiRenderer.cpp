@@ -1,0 +1,207 @@
+#include "backend/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backend/Shaders.h"
+
+namespace pindora {
+
+static Colour visible(Colour c) {
+  // Fades may drive alpha past 1; that shows as opaque.
+  c.a = std::clamp(c.a, 0.0f, 1.0f);
+  return c;
+}
+
+UiRenderer::UiRenderer(GlTextures& textures, TextCache& text) : textures_(textures), text_(text) {}
+
+UiRenderer::~UiRenderer() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+}
+
+bool UiRenderer::init(bool gles, std::string* error) {
+  if (!program_.build(shaders::kUiVertex, shaders::kUiFragment, gles, error)) return false;
+  const float corners[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  return true;
+}
+
+void UiRenderer::begin(int width, int height) {
+  width_ = width;
+  height_ = height;
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.use();
+  program_.set("uScreen", Vec2(width, height));
+  program_.set("uTex", 0);
+  glBindVertexArray(vao_);
+}
+
+void UiRenderer::quad(const Quad& q) {
+  if (q.colour.a <= 0.001f) return;
+  ScreenRect r = q.rect;
+  program_.set("uQuad", Vec4(r.x - q.expand, r.y - q.expand, r.width + 2 * q.expand,
+                             r.height + 2 * q.expand));
+  Vec4 uv = q.uv;
+  if (q.expand > 0 && r.width > 0 && r.height > 0) {
+    // Keep texture coordinates tied to the rectangle, not the grown quad.
+    float ex = q.expand / r.width * uv.z, ey = q.expand / r.height * uv.w;
+    uv = Vec4(uv.x - ex, uv.y - ey, uv.z + 2 * ex, uv.w + 2 * ey);
+  }
+  program_.set("uUvRect", uv);
+  program_.set("uRect", Vec4(r.x, r.y, r.width, r.height));
+  program_.set("uColour", q.colour);
+  program_.set("uRadius", q.radius);
+  program_.set("uSoft", q.soft);
+  program_.set("uMode", q.mode);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, q.texture ? q.texture : textures_.white());
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void UiRenderer::gradient(const Colour& top, const Colour& bottom, int width, int height) {
+  begin(width, height);
+  program_.set("uColour2", bottom);
+  Quad q;
+  q.rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+  q.colour = top;
+  q.mode = 2;
+  quad(q);
+}
+
+void UiRenderer::drawImage(const UiImage& image, float scale) {
+  Colour colour = visible(image.colour);
+  ScreenRect r = image.screenRect();
+  auto* button = dynamic_cast<const UiButton*>(&image);
+  bool pressed = button && button->pressed() && button->interactable;
+  if (button && !button->interactable) {
+    float l = colour.r * 0.3f + colour.g * 0.59f + colour.b * 0.11f;
+    colour = {0.6f + 0.3f * l, 0.6f + 0.3f * l, 0.6f + 0.3f * l, colour.a};
+  }
+  GLuint tex = 0;
+  Vec4 uv(0, 0, 1, 1);
+  float aspect = 0;
+  if (image.sprite && image.sprite->texture) {
+    const Sprite& s = *image.sprite;
+    tex = textures_.get(s.texture);
+    float tw = static_cast<float>(s.texture->width()), th = static_cast<float>(s.texture->height());
+    uv = Vec4(s.rect.x / tw, s.rect.y / th, s.rect.width / tw, s.rect.height / th);
+    if (s.rect.height > 0) aspect = static_cast<float>(s.rect.width) / s.rect.height;
+  } else if (image.texture) {
+    tex = textures_.get(image.texture);
+    aspect = static_cast<float>(image.texture->width()) / std::max(1, image.texture->height());
+  }
+  if (image.preserveAspect && aspect > 0 && r.width > 0 && r.height > 0) {
+    float w = r.width, h = r.height;
+    if (w / h > aspect) {
+      w = h * aspect;
+    } else {
+      h = w / aspect;
+    }
+    r = {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
+  }
+  float radius = image.cornerRadius > 0 ? image.cornerRadius * scale : (tex ? -1.0f : 0.0f);
+  if (button) {
+    // A soft drop shadow lifts buttons off the page; pressing sinks them.
+    float lift = (pressed ? 1.5f : 4.0f) * scale;
+    Quad shadow;
+    shadow.rect = {r.x, r.y - lift, r.width, r.height};
+    shadow.colour = {0.1f, 0.12f, 0.25f, 0.22f * colour.a};
+    shadow.radius = std::max(radius, 0.0f) + 2 * scale;
+    shadow.soft = 8 * scale;
+    shadow.expand = 8 * scale;
+    quad(shadow);
+  }
+  if (pressed) {
+    Colour p = button->pressedColour;
+    colour = {colour.r * p.r, colour.g * p.g, colour.b * p.b, colour.a * p.a};
+    float shrink = std::min(r.width, r.height) * 0.03f;
+    r = {r.x + shrink, r.y + shrink - 1.5f * scale, r.width - 2 * shrink, r.height - 2 * shrink};
+  }
+  Quad q;
+  q.rect = r;
+  q.colour = colour;
+  q.texture = tex;
+  q.uv = uv;
+  q.radius = radius;
+  quad(q);
+}
+
+void UiRenderer::drawText(const UiText& t, float scale) {
+  Colour colour = visible(t.colour);
+  if (colour.a <= 0.001f || t.text.empty()) return;
+  ScreenRect r = t.screenRect();
+  int px = std::max(1, static_cast<int>(std::lround(t.fontSize * scale)));
+  int wrap = std::max(0, static_cast<int>(r.width));
+  const TextCache::Entry* e =
+      text_.get(t.font ? t.font->path : "", t.bold, px, t.text, wrap, t.alignment);
+  if (!e) return;
+  float x = r.x;
+  if (t.alignment == 1) x = r.x + (r.width - e->width) * 0.5f;
+  if (t.alignment == 2) x = r.x + r.width - e->width;
+  float y = r.y + (r.height - e->height) * 0.5f;
+  // A label on a pressed button sinks with it.
+  if (Object* parent = t.object().parent()) {
+    if (auto* b = parent->get<UiButton>(); b && b->pressed() && b->interactable) y -= 1.5f * scale;
+  }
+  Quad q;
+  // Whole pixels keep the glyphs crisp.
+  q.rect = {std::round(x), std::round(y), static_cast<float>(e->width),
+            static_cast<float>(e->height)};
+  q.colour = colour;
+  q.texture = e->texture;
+  q.uv = Vec4(0, 1, 1, -1);  // the text's rows run from the top
+  q.mode = 1;
+  quad(q);
+}
+
+void UiRenderer::draw(Scene& scene, int width, int height) {
+  begin(width, height);
+  for (UiElement* el : UiPointerRouter::drawOrder(scene)) {
+    if (!el->isActiveAndEnabled()) continue;
+    UiCanvas* canvas = el->canvas();
+    float scale = canvas ? canvas->scaleFactor(scene.input()) : 1.0f;
+    if (auto* text = dynamic_cast<UiText*>(el)) {
+      drawText(*text, scale);
+    } else if (auto* image = dynamic_cast<UiImage*>(el)) {
+      drawImage(*image, scale);
+    }
+  }
+}
+
+void UiRenderer::overlay(const std::string& text, int width, int height) {
+  if (text.empty()) return;
+  begin(width, height);
+  float scale = std::min(width / 1280.0f, height / 720.0f);
+  int px = std::max(10, static_cast<int>(std::lround(22 * scale)));
+  const TextCache::Entry* e = text_.get("", true, px, text, 0, 0);
+  if (!e) return;
+  float pad = 8 * scale;
+  Quad back;
+  back.rect = {pad, height - pad - e->height - 2 * pad, e->width + 2 * pad, e->height + 2 * pad};
+  back.colour = {0, 0, 0, 0.45f};
+  back.radius = 8 * scale;
+  quad(back);
+  Quad q;
+  q.rect = {std::round(2 * pad), std::round(height - 2 * pad - e->height),
+            static_cast<float>(e->width), static_cast<float>(e->height)};
+  q.colour = Colour::white();
+  q.texture = e->texture;
+  q.uv = Vec4(0, 1, 1, -1);
+  q.mode = 1;
+  quad(q);
+}
+
+}  // namespace pindora

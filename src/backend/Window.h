@@ -1,0 +1,51 @@
+#pragma once
+// The SDL window and its OpenGL context.
+
+#include <string>
+
+struct SDL_Window;
+
+namespace pindora {
+
+struct WindowOptions {
+  std::string title = "Pindora";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  int samples = 4;  // multisampling; dropped when the display offers none
+  bool hidden = false;
+};
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens the window with an OpenGL 3.3 core (or GLES 3.0) context.
+  bool open(const WindowOptions& options, std::string* error);
+  void close();
+  bool isOpen() const { return window_ != nullptr; }
+
+  void toggleFullscreen();
+  // Size in drawable pixels (larger than the window size on high-DPI screens).
+  int drawableWidth() const;
+  int drawableHeight() const;
+  // Drawable pixels per window point, for scaling mouse positions.
+  float pixelScaleX() const;
+  float pixelScaleY() const;
+  void swap();
+  bool isGles() const { return gles_; }
+  SDL_Window* handle() const { return window_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool gles_ = false;
+  bool fullscreen_ = false;
+  bool ownsVideo_ = false;
+};
+
+}  // namespace pindora

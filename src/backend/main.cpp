@@ -1,0 +1,96 @@
+// pindora: the game in a desktop window.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/Runner.h"
+#include "backend/Options.h"
+#include "backend/Presenter.h"
+#include "platform/log.h"
+#include "platform/png.h"
+#include "platform/store.h"
+
+using namespace pindora;
+
+int main(int argc, char** argv) {
+  GameOptions opts;
+  std::string error;
+  if (!parseGameArgs(std::vector<std::string>(argv + 1, argv + argc), opts, error)) {
+    std::cerr << "pindora: " << error << "\n";
+    return 2;
+  }
+  if (opts.help) {
+    std::cout << kGameUsage;
+    return 0;
+  }
+  if (opts.version) {
+    std::cout << "pindora " << PINDORA_VERSION << "\n";
+    return 0;
+  }
+
+  // Scripted runs step by a fixed time so their screenshots repeat.
+  const bool scripted = opts.frames > 0;
+  RunnerOptions ro;
+  ro.scene = opts.scene;
+  ro.store = opts.store.empty() && !scripted ? defaultStorePath() : opts.store;
+  ro.seed = opts.seed;
+  ro.width = opts.width;
+  ro.height = opts.height;
+
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "pindora: cannot start SDL: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  int code = 0;
+  {
+    PresenterOptions po;
+    po.window.width = opts.width;
+    po.window.height = opts.height;
+    po.window.fullscreen = opts.fullscreen;
+    po.window.vsync = !scripted;
+    po.showFps = opts.fps;
+    Presenter presenter;
+    if (!presenter.open(po, &error)) {
+      std::cerr << "pindora: " << error << "\n";
+      SDL_Quit();
+      return 1;
+    }
+    ro.width = presenter.window().drawableWidth();
+    ro.height = presenter.window().drawableHeight();
+    Runner runner(ro);
+    if (!runner.start(std::cerr)) {
+      SDL_Quit();
+      return 2;
+    }
+    Scene& scene = runner.scene();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (int n = 1;; ++n) {
+      float dt = ro.dt;
+      if (!scripted) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        // A stall (a dragged window, a breakpoint) must not fling things.
+        dt = static_cast<float>(std::clamp((now - last) / freq, 0.0, 0.1));
+        last = now;
+      }
+      bool finalFrame = scripted && n >= opts.frames;
+      TexturePtr shot;
+      bool running =
+          presenter.frame(scene, dt, finalFrame && !opts.screenshot.empty() ? &shot : nullptr);
+      if (shot) {
+        std::string why;
+        if (!savePng(*shot, opts.screenshot, &why)) {
+          std::cerr << "pindora: cannot write the screenshot " << opts.screenshot << ": " << why
+                    << "\n";
+          code = 1;
+        }
+      }
+      if (!running || finalFrame) break;
+    }
+  }
+  SDL_Quit();
+  return code;
+}

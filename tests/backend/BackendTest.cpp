@@ -1,0 +1,126 @@
+// The parts of the desktop backend that need no display: pitch resampling,
+// the command line, and the primitive meshes against the sizes the engine
+// picks with.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "backend/Audio.h"
+#include "backend/GlMeshes.h"
+#include "backend/Options.h"
+#include "platform/assets.h"
+
+namespace pindora {
+namespace {
+
+TEST(Pitch, ResamplingChangesTheLengthByThePitch) {
+  struct Case {
+    float pitch;
+    size_t frames;
+    size_t expected;
+  };
+  const Case cases[] = {
+      {1.0f, 44100, 44100}, {2.0f, 44100, 22050}, {0.5f, 44100, 88200},
+      {1.5f, 3000, 2000},   {0.8f, 1000, 1250},   {3.0f, 1, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<int16_t> in(c.frames * 2, 100);
+    auto out = resampleForPitch(in.data(), c.frames, 2, c.pitch);
+    EXPECT_EQ(out.size(), c.expected * 2) << "pitch " << c.pitch;
+  }
+  std::vector<int16_t> in(100, 1);
+  EXPECT_TRUE(resampleForPitch(in.data(), 100, 1, 0.0f).empty());
+  EXPECT_TRUE(resampleForPitch(in.data(), 100, 1, -1.0f).empty());
+}
+
+TEST(Pitch, ResamplingKeepsChannelsApartAndInterpolates) {
+  // Left a rising ramp, right a constant: pitch 2 takes every other left
+  // sample, half pitch puts midpoints between them.
+  std::vector<int16_t> in;
+  for (int i = 0; i < 8; ++i) in.insert(in.end(), {static_cast<int16_t>(i * 100), -7});
+  auto up = resampleForPitch(in.data(), 8, 2, 2.0f);
+  ASSERT_EQ(up.size(), 8u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(up[i * 2], i * 200);
+    EXPECT_EQ(up[i * 2 + 1], -7);
+  }
+  auto down = resampleForPitch(in.data(), 8, 2, 0.5f);
+  ASSERT_EQ(down.size(), 32u);
+  EXPECT_EQ(down[2], 50);    // halfway between 0 and 100
+  EXPECT_EQ(down[30], 700);  // past the end it holds the last sample
+  EXPECT_TRUE(std::all_of(down.begin(), down.end(),
+                          [&, i = 0](int16_t s) mutable { return (i++ % 2 == 0) || s == -7; }));
+}
+
+TEST(Options, ReadsTheCommandLine) {
+  GameOptions o;
+  std::string error;
+  ASSERT_TRUE(parseGameArgs(
+      {"--width", "800", "--height", "600", "--fullscreen", "--seed", "7", "--scene", "s.json",
+       "--store", "x.db", "--frames", "5", "--screenshot", "out.png", "--fps"},
+      o, error))
+      << error;
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 600);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.scene, "s.json");
+  EXPECT_EQ(o.store, "x.db");
+  EXPECT_EQ(o.frames, 5);
+  EXPECT_EQ(o.screenshot, "out.png");
+  EXPECT_TRUE(o.fps);
+}
+
+TEST(Options, RejectsBadArgumentsNamingThem) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"--width", "wide"}, "--width"},
+      {{"--height", "0"}, "--height"},
+      {{"--width"}, "--width needs a value"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--seed", "1x"}, "--seed"},
+      {{"--screenshot", "a.png"}, "--frames"},
+      {{"--bogus"}, "'--bogus'"},
+  };
+  for (const Case& c : cases) {
+    GameOptions o;
+    std::string error;
+    EXPECT_FALSE(parseGameArgs(c.args, o, error)) << c.args[0];
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(Primitives, DrawnSizesMatchTheBoundsUsedForPicking) {
+  for (const char* name : {"plane", "quad", "cube", "roundedbox", "cylinder", "sphere"}) {
+    MeshData d;
+    ASSERT_TRUE(makePrimitive(name, d)) << name;
+    ASSERT_FALSE(d.indices.empty()) << name;
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (size_t i = 0; i < d.vertices.size(); i += 8) {
+      Vec3 p(d.vertices[i], d.vertices[i + 1], d.vertices[i + 2]);
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+      Vec3 n(d.vertices[i + 3], d.vertices[i + 4], d.vertices[i + 5]);
+      EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f) << name;
+    }
+    for (uint32_t idx : d.indices) ASSERT_LT(idx, d.count()) << name;
+    bool known = false;
+    Bounds b = Assets::primitiveBounds(name, &known);
+    ASSERT_TRUE(known) << name;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(hi[k] - lo[k], b.size[k], 1e-3f) << name << " axis " << k;
+      EXPECT_NEAR((hi[k] + lo[k]) * 0.5f, b.center[k], 1e-3f) << name << " axis " << k;
+    }
+  }
+  MeshData d;
+  EXPECT_FALSE(makePrimitive("teapot", d));
+}
+
+}  // namespace
+}  // namespace pindora

@@ -1,0 +1,341 @@
+// What the player sees, drawn by Mesa's software rasteriser under Xvfb: the
+// game's screenshot of a test scene, a texture changed after the first
+// frame, and a camera drawing into a texture.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include <SDL.h>
+
+#include "backend/Presenter.h"
+#include "platform/audio.h"
+#include "platform/png.h"
+#include "platform/render.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+
+namespace pindora {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Pixel = std::function<bool(const Colour&)>;
+
+// Share of the pixels in a box (origin lower left) that satisfy p.
+float share(const Texture& image, int x, int y, int w, int h, const Pixel& p) {
+  int hits = 0;
+  for (int j = y; j < y + h; ++j) {
+    for (int i = x; i < x + w; ++i) hits += p(image.getPixel(i, j)) ? 1 : 0;
+  }
+  return static_cast<float>(hits) / (w * h);
+}
+
+const Pixel kRed = [](const Colour& c) { return c.r > 0.45f && c.g < 0.2f && c.b < 0.2f; };
+const Pixel kGreen = [](const Colour& c) { return c.g > 0.65f && c.r < 0.3f && c.b < 0.5f; };
+const Pixel kBlue = [](const Colour& c) { return c.b > 0.85f && c.r < 0.3f && c.g < 0.45f; };
+const Pixel kInk = [](const Colour& c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.5f; };
+const Pixel kWhite = [](const Colour& c) { return c.r > 0.93f && c.g > 0.93f && c.b > 0.93f; };
+const Pixel kOrange = [](const Colour& c) {
+  return c.r > 0.9f && c.g > 0.45f && c.g < 0.65f && c.b < 0.35f;
+};
+
+void checkGameScreenshot(const Texture& im) {
+  // The red box where the camera looks.
+  EXPECT_GT(share(im, 620, 340, 40, 40, kRed), 0.99f);
+  // The sprite, right way up: green over blue.
+  EXPECT_GT(share(im, 221, 480, 40, 40, kGreen), 0.99f);
+  EXPECT_GT(share(im, 221, 400, 40, 40, kBlue), 0.99f);
+  // The title: glyph pixels and the sky between them.
+  float ink = share(im, 500, 615, 280, 60, kInk);
+  EXPECT_GT(ink, 0.15f);
+  EXPECT_LT(ink, 0.7f);
+  // The button with its white label.
+  EXPECT_GT(share(im, 490, 60, 60, 50, kOrange), 0.99f);
+  float label = share(im, 590, 65, 100, 40, kWhite);
+  EXPECT_GT(label, 0.1f);
+  EXPECT_LT(label, 0.7f);
+  // The price, a text mesh in the world.
+  EXPECT_GT(share(im, 1000, 408, 80, 52, kInk), 0.15f);
+  // Nothing red far from the box: the camera is not mirrored.
+  EXPECT_EQ(share(im, 0, 0, 400, 720, kRed), 0.0f);
+}
+
+TEST(Screen, GameScreenshotShowsTheScene) {
+  fs::create_directories(BACKEND_TEST_OUT);
+  // Desktop GL, and GLES 3.0 as a phone would run the same shaders.
+  for (std::string gl : {"", "es"}) {
+    SCOPED_TRACE("PINDORA_GL=" + gl);
+    std::string shot = std::string(BACKEND_TEST_OUT) + "/screenshot" + gl + ".png";
+    fs::remove(shot);
+    std::string cmd = "PINDORA_GL='" + gl + "' '" + PINDORA_GAME_EXE + "' --scene '" +
+                      BACKEND_TEST_DATA + "/screenshot.json' --frames 3 --screenshot '" + shot +
+                      "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::string error;
+    TexturePtr image = loadPng(shot, &error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width(), 1280);
+    ASSERT_EQ(image->height(), 720);
+    checkGameScreenshot(*image);
+  }
+}
+
+// A scene built in code with an orthographic camera that shows a 128 x 128
+// white texture as a sprite of 4 x 4 units, so one texel is 720 / 10 / 32 =
+// 2.25 screen pixels.
+struct DrawnScene {
+  MemoryStore store;
+  std::unique_ptr<Scene> scene = std::make_unique<Scene>(store);
+  TexturePtr picture = std::make_shared<Texture>(128, 128);
+  Object* camera = nullptr;
+
+  DrawnScene() {
+    picture->setPixels(std::vector<Colour>(128 * 128, Colour::white()));
+    picture->upload();
+    scene->beginBuild();
+    camera = scene->createObject("Camera");
+    camera->setPosition({0, 0, -10});
+    auto* cam = camera->add<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    cam->background = {0.2f, 0.2f, 0.2f, 1};
+    Object* sheet = scene->createObject("Sheet");
+    auto* sprite = sheet->add<SpriteRenderer>();
+    sprite->sprite = makeSprite(picture, 32);
+    scene->finishBuild();
+  }
+};
+
+struct ScreenFixture : ::testing::Test {
+  Presenter presenter;
+  void SetUp() override {
+    PresenterOptions o;
+    o.window.vsync = false;
+    o.audio = false;
+    std::string error;
+    ASSERT_TRUE(presenter.open(o, &error)) << error;
+    ASSERT_EQ(presenter.window().drawableWidth(), 1280);
+    ASSERT_EQ(presenter.window().drawableHeight(), 720);
+  }
+  TexturePtr frame(Scene& scene) {
+    TexturePtr shot;
+    presenter.frame(scene, 1.0f / 60, &shot);
+    return shot;
+  }
+};
+
+// Screen pixel of the centre of texel (x, y) of the sheet.
+Vec2 texelOnScreen(int x, int y) {
+  float k = 720.0f / 10 * 4 / 128;
+  return {640 - 64 * k + (x + 0.5f) * k, 360 - 64 * k + (y + 0.5f) * k};
+}
+
+TEST_F(ScreenFixture, ScreenTextureBlockWriteShowsInTheNextFrame) {
+  DrawnScene s;
+  TexturePtr first = frame(*s.scene);
+  Vec2 inside = texelOnScreen(80, 20), outside = texelOnScreen(20, 100);
+  EXPECT_TRUE(kWhite(first->getPixel(inside.x, inside.y)));
+  uint64_t before = presenter.renderer().textures().uploadedBytes();
+
+  // Two writes in one frame go up together, as one rectangle, only once.
+  s.picture->setPixels(70, 10, 20, 20, std::vector<Colour>(400, {0.9f, 0.1f, 0.1f, 1}));
+  s.picture->upload();
+  s.picture->setPixels(76, 16, 8, 8, std::vector<Colour>(64, {0.1f, 0.1f, 0.9f, 1}));
+  s.picture->upload();
+  TexturePtr second = frame(*s.scene);
+  EXPECT_TRUE(kBlue(second->getPixel(inside.x, inside.y)));
+  Vec2 red = texelOnScreen(72, 12);
+  EXPECT_TRUE(kRed(second->getPixel(red.x, red.y)));
+  EXPECT_TRUE(kWhite(second->getPixel(outside.x, outside.y)));
+  EXPECT_EQ(presenter.renderer().textures().uploadedBytes() - before, 20u * 20 * 4);
+
+  // Written but not uploaded: not shown yet.
+  s.picture->setPixels(10, 90, 20, 20, std::vector<Colour>(400, {0.9f, 0.1f, 0.1f, 1}));
+  TexturePtr third = frame(*s.scene);
+  EXPECT_TRUE(kWhite(third->getPixel(outside.x, outside.y)));
+  EXPECT_EQ(presenter.renderer().textures().uploadedBytes() - before, 20u * 20 * 4);
+  s.picture->upload();
+  TexturePtr fourth = frame(*s.scene);
+  EXPECT_TRUE(kRed(fourth->getPixel(outside.x, outside.y)));
+}
+
+TEST_F(ScreenFixture, ScreenCameraDrawsIntoItsTargetTexture) {
+  DrawnScene s;
+  s.picture->setPixels(0, 0, 128, 128, std::vector<Colour>(128 * 128, {0.9f, 0.1f, 0.1f, 1}));
+  s.picture->upload();
+  // A second camera, off to the right of the sheet, drawing into a texture.
+  s.scene->beginBuild();
+  Object* o = s.scene->createObject("Snapshot");
+  o->setPosition({3, 0, -10});
+  auto* cam = o->add<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 2;
+  cam->background = {0.1f, 0.8f, 0.1f, 1};
+  cam->targetTexture = std::make_shared<Texture>(64, 32, TextureFormat::RGB8);
+  s.scene->finishBuild();
+  frame(*s.scene);
+  const Texture& t = *cam->targetTexture;
+  // Its view: the sheet's right edge at x = 2 is a quarter in from the left.
+  EXPECT_TRUE(kRed(t.getPixel(4, 16)));
+  EXPECT_TRUE(kGreen(t.getPixel(40, 16)));
+  EXPECT_TRUE(kGreen(t.getPixel(60, 2)));
+}
+
+TexturePtr solid(int w, int h, std::function<Colour(int, int)> at) {
+  auto t = std::make_shared<Texture>(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) t->setPixel(x, y, at(x, y));
+  }
+  t->upload();
+  return t;
+}
+
+bool near(const Colour& a, const Colour& b) {
+  return std::fabs(a.r - b.r) < 0.03f && std::fabs(a.g - b.g) < 0.03f &&
+         std::fabs(a.b - b.b) < 0.03f;
+}
+
+TEST_F(ScreenFixture, ScreenShadersCombineTheirSlots) {
+  const Colour red{1, 0, 0, 1}, blue{0, 0, 1, 1}, black{0, 0, 0, 1}, clear{0, 0, 0, 0};
+  const Colour canvas{0.8f, 0.8f, 0.6f, 1};
+  auto any = [](Colour c) { return [c](int, int) { return c; }; };
+  struct Probe {
+    float u;  // across the quad, 0 left to 1 right
+    Colour expected;
+  };
+  struct Case {
+    std::string shader;
+    Colour colour;
+    std::map<std::string, TexturePtr> slots;
+    bool lit;
+    std::vector<Probe> probes;
+  };
+  const std::vector<Case> cases = {
+      {"Default",
+       {1, 0.5f, 0.5f, 1},
+       {{"_MainTex", solid(4, 4, any({0.5f, 1, 1, 1}))}},
+       false,
+       {{0.5f, {0.5f, 0.5f, 0.5f, 1}}}},
+      {"Strip",
+       Colour::white(),
+       {{"_SecondTex", solid(2, 1, [&](int x, int) { return x == 0 ? red : blue; })}},
+       false,
+       {{0.1f, red}, {0.9f, blue}}},
+      {"GalleryPicture",
+       Colour::white(),
+       {{"_SecondTex", solid(4, 4, any(canvas))},
+        {"_MainTex", solid(8, 8, [&](int x, int) { return x < 4 ? Colour::white() : blue; })},
+        {"_LineTex", solid(9, 9, [&](int x, int) { return x == 4 ? black : clear; })}},
+       false,
+       {{0.2f, canvas}, {0.5f, black}, {0.8f, {0, 0, 0.6f, 1}}}},
+      {"Gray", red, {}, false, {{0.5f, {0.64f, 0.64f, 0.64f, 1}}}},
+      {"Unlit", {0.2f, 0.7f, 0.3f, 1}, {}, true, {{0.5f, {0.2f, 0.7f, 0.3f, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shader);
+    DrawnScene s;
+    s.scene->beginBuild();
+    // An 8 x 8 quad in front of the sheet, 576 screen pixels wide.
+    Object* o = s.scene->createObject("Quad");
+    o->setPosition({0, 0, -1});
+    o->setLocalScale({8, 8, 1});
+    auto* r = o->add<MeshRenderer>();
+    r->mesh = std::make_shared<Mesh>();
+    r->mesh->name = "quad";
+    r->lit = c.lit;
+    r->material = std::make_shared<Material>();
+    r->material->shader = c.shader;
+    r->material->colour = c.colour;
+    r->material->textures = c.slots;
+    s.scene->finishBuild();
+    TexturePtr shot = frame(*s.scene);
+    for (const Probe& p : c.probes) {
+      Colour got = shot->getPixel(static_cast<int>(640 - 288 + p.u * 576), 360);
+      EXPECT_TRUE(near(got, p.expected))
+          << "at u " << p.u << ": " << got.r << " " << got.g << " " << got.b;
+    }
+  }
+}
+
+void pushMouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+void pushKey(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(ScreenFixture, ScreenClicksAndEscReachTheButtons) {
+  DrawnScene s;
+  UiPointerRouter router;
+  s.scene->setPointerRouter(&router);
+  s.scene->beginBuild();
+  Object* sound = s.scene->createObject("Sound");
+  auto* source = sound->add<AudioSource>();
+  Object* ui = s.scene->createObject("Interface");
+  ui->add<UiCanvas>();
+  // A button in the lower left corner, 200 x 100 reference pixels.
+  Object* o = s.scene->createObject("Back", ui);
+  o->setTag("Back");
+  auto* button = o->add<UiButton>();
+  button->anchorMin = button->anchorMax = button->pivot = {0, 0};
+  button->size = {200, 100};
+  button->raycastTarget = true;
+  button->onClick.push_back({sound, "AudioSource", "Play", 0, false});
+  s.scene->finishBuild();
+
+  // Window rows count from the top: (100, 670) is inside the button.
+  frame(*s.scene);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 100, 670);
+  pushMouse(SDL_MOUSEBUTTONUP, 100, 670);
+  frame(*s.scene);
+  EXPECT_TRUE(button->pressed()) << "a click within one frame still shows the press";
+  frame(*s.scene);
+  EXPECT_EQ(source->playCount(), 1u);
+
+  // Outside the button nothing happens.
+  pushMouse(SDL_MOUSEBUTTONDOWN, 600, 300);
+  frame(*s.scene);
+  pushMouse(SDL_MOUSEBUTTONUP, 600, 300);
+  frame(*s.scene);
+  EXPECT_EQ(source->playCount(), 1u);
+
+  pushKey(SDLK_ESCAPE);
+  frame(*s.scene);
+  EXPECT_EQ(source->playCount(), 2u);
+
+  // F12 saves what is on screen into the pictures folder.
+  fs::path pictures = fs::path(BACKEND_TEST_OUT) / "pictures";
+  fs::remove_all(pictures);
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  pushKey(SDLK_F12);
+  frame(*s.scene);
+  unsetenv("XDG_PICTURES_DIR");
+  ASSERT_TRUE(fs::is_directory(pictures / "Pindora"));
+  auto it = fs::directory_iterator(pictures / "Pindora");
+  ASSERT_NE(it, fs::directory_iterator());
+  std::string error;
+  TexturePtr saved = loadPng(it->path().string(), &error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(saved->width(), 1280);
+  Vec2 sheet = texelOnScreen(64, 64);
+  EXPECT_TRUE(kWhite(saved->getPixel(sheet.x, sheet.y)));
+}
+
+}  // namespace
+}  // namespace pindora
