@@ -86,9 +86,5 @@ class Light : public Component {
   float ambient = 0.55f;
 };
 
-// Shows the frame rate when enabled; the backend fills frameRate.
-struct FrameStats {
-  float frameRate = 0;
-};
 
 }  // namespace pindora
