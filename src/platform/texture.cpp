@@ -29,7 +29,9 @@ Colour operator-(const Colour& a, const Colour& b) {
 uint8_t toByte(float v) {
   if (!(v > 0.0f)) return 0;  // also NaN
   if (v >= 1.0f) return 255;
-  return static_cast<uint8_t>(std::lround(v * 255.0f));
+  // Truncating v * 255 + 0.5 is round-half-up, the same as lround for
+  // positive values and several times cheaper on the block paths.
+  return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
 Rect Rect::united(const Rect& o) const {

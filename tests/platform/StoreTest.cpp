@@ -628,12 +628,19 @@ void readReports(int fd, uint64_t* last, int* count,
 }
 
 // Everything in the file, through a read-only connection of plain SQLite.
+// A writer killed while it created the store leaves no file, or one without
+// the table: both read as empty, as SqliteStore::open takes them for fresh.
 std::map<std::string, StoreValue> readAllReadOnly(const std::string& path) {
   std::map<std::string, StoreValue> out;
+  if (!fs::exists(path)) return out;
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM store", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK && sqlite3_errmsg(db) == std::string("no such table: store")) {
+    sqlite3_close(db);
+    return out;
+  }
   EXPECT_EQ(rc, SQLITE_OK) << sqlite3_errmsg(db);
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
