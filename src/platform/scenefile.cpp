@@ -662,6 +662,12 @@ bool SceneFile::readFile(const std::string& path, const std::string& text,
       }
       std::string other =
           (fs::path(path).parent_path() / item.get<std::string>()).lexically_normal().string();
+      // A part the content build writes lives in the built content, not
+      // beside the including file.
+      if (!fs::exists(other, ec)) {
+        std::string found = Assets(Assets::defaultRoots()).resolve(item.get<std::string>());
+        if (!found.empty()) other = found;
+      }
       std::string canon = fs::weakly_canonical(other, ec).string();
       // A file included twice, or by itself, is read once.
       if (std::find(included.begin(), included.end(), canon) != included.end()) continue;

@@ -238,6 +238,50 @@ TEST(LevelBuild, BuildAllWritesTexturesAndManifest) {
   EXPECT_TRUE(fs::exists(out / "levels/02-disc/thumb.png"));
 }
 
+TEST(LevelBuild, BuildAllWritesTheSceneLevelsWithOnePlayLevelPerFolder) {
+  const fs::path out = fs::path(LEVELBUILD_TEST_OUT) / "scene";
+  fs::remove_all(out);
+  ASSERT_EQ(lb::buildAll(kData / "good", out), std::vector<std::string>{});
+
+  std::ifstream in(out / "levels/levels.scene.json");
+  const nlohmann::json part = nlohmann::json::parse(in);
+  const nlohmann::json& root = part.at("templates").at("Levels");
+  const nlohmann::json& components = root.at("components");
+  EXPECT_EQ(components[0].at("Levels"), nlohmann::json({"./Уровень 0", "./Уровень 1"}));
+  EXPECT_EQ(components[1].at("GeneralMaxLevel"), 1);
+  EXPECT_EQ(part.at("materials").at("LevelPicture1").at("textures").at("_MainTex"),
+            "levels/02-disc/thumb.png");
+
+  const nlohmann::json& level = root.at("children")[0];
+  EXPECT_EQ(level.at("name"), "Уровень 0");
+  EXPECT_EQ(level.at("active"), false);
+  const nlohmann::json& drawing = level.at("set").at("Drawing");
+  // The painted picture has a file of its own, a copy of the blank.
+  EXPECT_EQ(drawing.at("SpriteRenderer").at("sprite"), "levels/01-halves/picture.png");
+  EXPECT_EQ(drawing.at("AutoPaintMe").at("WhiteTexture"), "levels/01-halves/blank.png");
+  EXPECT_EQ(lb::readPng(out / "levels/01-halves/picture.png").rgba,
+            lb::readPng(out / "levels/01-halves/blank.png").rgba);
+  EXPECT_EQ(drawing.at("StencilManager").at("AllStencil"),
+            nlohmann::json({"./Уровень 0/Stencil 0", "./Уровень 0/Stencil 1"}));
+  EXPECT_EQ(drawing.at("StencilManager").at("Palitra"),
+            nlohmann::json({"./Уровень 0/Palette 0", "./Уровень 0/Palette 1"}));
+
+  // Cards and palettes alternate; a priced colour is locked, the clear
+  // swatch comes after the colours.
+  const nlohmann::json& children = level.at("children");
+  ASSERT_EQ(children.size(), 4u);
+  EXPECT_EQ(children[2].at("set").at(".").at("SpriteRenderer").at("sprite"),
+            "levels/01-halves/mask1.png");
+  const nlohmann::json& swatches = children[3].at("children");
+  ASSERT_EQ(swatches.size(), 9u);
+  EXPECT_EQ(swatches[0].at("template"), "Swatch");
+  EXPECT_EQ(swatches[0].at("set").at(".").at("MeshRenderer").at("material").at("colour"),
+            "#111111");
+  EXPECT_EQ(swatches[7].at("template"), "LockedSwatch");
+  EXPECT_EQ(swatches[7].at("set").at(".").at("UnlockingColor").at("Price"), 300);
+  EXPECT_EQ(swatches[8].at("template"), "ClearSwatch");
+}
+
 TEST(LevelBuild, BuildAllReportsEveryBrokenLevelAndWritesNoManifest) {
   const fs::path out = fs::path(LEVELBUILD_TEST_OUT) / "broken";
   fs::create_directories(out / "levels");
@@ -245,6 +289,7 @@ TEST(LevelBuild, BuildAllReportsEveryBrokenLevelAndWritesNoManifest) {
   const std::vector<std::string> errors = lb::buildAll(kData / "broken", out);
   EXPECT_EQ(errors.size(), 8u);
   EXPECT_FALSE(fs::exists(out / "levels/levels.json"));
+  EXPECT_FALSE(fs::exists(out / "levels/levels.scene.json"));
 }
 
 }  // namespace

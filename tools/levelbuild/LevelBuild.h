@@ -87,18 +87,26 @@ RenderedLevel renderLevel(const LevelSource& level);
 // Throws LevelError for the first fault found.
 void checkLevel(const LevelSource& level, const RenderedLevel& rendered);
 
-// Writes blank.png, lines.png, mask<K>.png and thumb.png into <contentDir>/levels/<folder>/.
+// Writes blank.png, lines.png, mask<K>.png and thumb.png into
+// <contentDir>/levels/<folder>/, and picture.png and pulse.png, copies of the
+// blank that the game paints (each painted texture needs its own file).
 void writeLevel(const LevelSource& level, const RenderedLevel& rendered,
                 const std::filesystem::path& contentDir);
 // The level's entry of levels.json; paths relative to the content directory.
 nlohmann::ordered_json manifestEntry(const LevelSource& level, const RenderedLevel& rendered,
                                      int index);
 
+// The game scene's part for all levels, in the scene file format: the
+// "Levels" template, one play level per entry built from the templates the
+// game scene defines (content/scene/level.json). Paths relative to the
+// content directory.
+nlohmann::ordered_json sceneLevels(const std::vector<LevelSource>& levels);
+
 void writePng(const Image& image, const std::filesystem::path& file);
 Image readPng(const std::filesystem::path& file);
 
 // Builds every level folder under sourceDir in name order and writes
-// <contentDir>/levels/levels.json once all of them pass. Returns one message
+// <contentDir>/levels/levels.json and levels.scene.json once all of them pass. Returns one message
 // per failed level; the manifest is written only when the list is empty.
 std::vector<std::string> buildAll(const std::filesystem::path& sourceDir,
                                   const std::filesystem::path& contentDir);

@@ -61,6 +61,10 @@ void writeLevel(const LevelSource& level, const RenderedLevel& rendered,
   for (std::size_t k = 0; k < rendered.masks.size(); ++k) {
     writePng(rendered.masks[k], dir / maskFile(k));
   }
+  // The game paints these two; a texture is shared by everything that names
+  // its file, so they cannot be blank.png itself.
+  writePng(rendered.blank, dir / "picture.png");
+  writePng(rendered.blank, dir / "pulse.png");
 }
 
 nlohmann::ordered_json manifestEntry(const LevelSource& level, const RenderedLevel& rendered,
@@ -89,13 +93,107 @@ nlohmann::ordered_json manifestEntry(const LevelSource& level, const RenderedLev
           {"stencils", std::move(stencils)}};
 }
 
+namespace {
+
+// Swatches stand in a grid of three columns beside the picture; the clear
+// swatch takes the slot after the last colour.
+constexpr int kPaletteColumns = 3;
+constexpr double kSwatchRowStep = 0.9;
+constexpr double kSwatchColumnStep = 0.95;
+
+nlohmann::ordered_json swatchPosition(int slot) {
+  const int row = slot / kPaletteColumns;
+  const int column = slot % kPaletteColumns;
+  return nlohmann::ordered_json::array({-row * kSwatchRowStep, 0, -column * kSwatchColumnStep});
+}
+
+nlohmann::ordered_json palette(const StencilSource& stencil, std::size_t k) {
+  nlohmann::ordered_json swatches = nlohmann::ordered_json::array();
+  int slot = 0;
+  for (const Swatch& swatch : stencil.palette) {
+    nlohmann::ordered_json set = {
+        {"MeshRenderer", {{"material", {{"shader", "Default"}, {"colour", swatch.colour}}}}}};
+    if (swatch.price > 0) set["UnlockingColor"] = {{"Price", swatch.price}};
+    swatches.push_back({{"template", swatch.price > 0 ? "LockedSwatch" : "Swatch"},
+                        {"name", "Colour " + std::to_string(slot)},
+                        {"position", swatchPosition(slot)},
+                        {"set", {{".", std::move(set)}}}});
+    ++slot;
+  }
+  swatches.push_back(
+      {{"template", "ClearSwatch"}, {"name", "Clear"}, {"position", swatchPosition(slot)}});
+  return {{"template", "Palette"},
+          {"name", "Palette " + std::to_string(k)},
+          {"children", std::move(swatches)}};
+}
+
+}  // namespace
+
+nlohmann::ordered_json sceneLevels(const std::vector<LevelSource>& levels) {
+  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+  nlohmann::ordered_json levelRefs = nlohmann::ordered_json::array();
+  nlohmann::ordered_json materials = nlohmann::ordered_json::object();
+  const int lastIndex = static_cast<int>(levels.size()) - 1;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const LevelSource& level = levels[i];
+    // The chooser and the locked look read the index from this name.
+    const std::string name = "Уровень " + std::to_string(i);
+    const std::string self = "./" + name + "/";
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
+    nlohmann::ordered_json cards = nlohmann::ordered_json::array();
+    nlohmann::ordered_json palettes = nlohmann::ordered_json::array();
+    for (std::size_t k = 0; k < level.stencils.size(); ++k) {
+      const std::string card = "Stencil " + std::to_string(k);
+      children.push_back(
+          {{"template", "StencilCard"},
+           {"name", card},
+           {"set", {{".", {{"SpriteRenderer", {{"sprite", relative(level, maskFile(k))}}}}}}}});
+      children.push_back(palette(level.stencils[k], k));
+      cards.push_back(self + card);
+      palettes.push_back(self + "Palette " + std::to_string(k));
+    }
+    // Named, so the chooser's template card can show the first level.
+    const std::string pictureMaterial = "LevelPicture" + std::to_string(i);
+    materials[pictureMaterial] = {
+        {"shader", "Unlit"},
+        {"textures",
+         {{"_MainTex", relative(level, "thumb.png")}, {"_LineTex", relative(level, "lines.png")}}}};
+    nlohmann::ordered_json set = {
+        {"Drawing",
+         {{"SpriteRenderer", {{"sprite", relative(level, "picture.png")}}},
+          {"AutoPaintMe", {{"WhiteTexture", relative(level, "blank.png")}}},
+          {"StencilManager",
+           {{"AllStencil", std::move(cards)}, {"Palitra", std::move(palettes)}}}}},
+        {"Pulse",
+         {{"SpriteRenderer", {{"sprite", relative(level, "pulse.png")}}},
+          {"PicturePulsation", {{"Picture", relative(level, "picture.png")}}}}},
+        {"Line", {{"SpriteRenderer", {{"sprite", relative(level, "lines.png")}}}}},
+        {"холст/Cube.001", {{"MeshRenderer", {{"material", pictureMaterial}}}}},
+        {"Victory", {{"ActivatingVictoryMusic", {{"GeneralMaxLevel", lastIndex}}}}}};
+    objects.push_back({{"template", "PlayLevel"},
+                       {"name", name},
+                       {"active", false},
+                       {"children", std::move(children)},
+                       {"set", std::move(set)}});
+    levelRefs.push_back("./" + name);
+  }
+  nlohmann::ordered_json root = {{"name", "Levels"},
+                                 {"components",
+                                  {{{"type", "UniversalLevel"}, {"Levels", std::move(levelRefs)}},
+                                   {{"type", "NextLevelButton"}, {"GeneralMaxLevel", lastIndex}}}},
+                                 {"children", std::move(objects)}};
+  return {{"materials", std::move(materials)}, {"templates", {{"Levels", std::move(root)}}}};
+}
+
 std::vector<std::string> buildAll(const std::filesystem::path& sourceDir,
                                   const std::filesystem::path& contentDir) {
   std::vector<std::string> errors;
   const std::filesystem::path manifest = contentDir / "levels" / "levels.json";
+  const std::filesystem::path scenePart = contentDir / "levels" / "levels.scene.json";
   std::error_code ec;
   // A failed build must not leave the previous manifest looking current.
   std::filesystem::remove(manifest, ec);
+  std::filesystem::remove(scenePart, ec);
 
   std::vector<std::filesystem::path> folders;
   for (const auto& entry : std::filesystem::directory_iterator(sourceDir, ec)) {
@@ -106,18 +204,24 @@ std::vector<std::string> buildAll(const std::filesystem::path& sourceDir,
   std::sort(folders.begin(), folders.end());
 
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  std::vector<LevelSource> sources;
   for (const std::filesystem::path& folder : folders) {
     try {
-      const LevelSource level = readLevel(folder);
-      const RenderedLevel rendered = renderLevel(level);
+      LevelSource level = readLevel(folder);
+      RenderedLevel rendered = renderLevel(level);
       checkLevel(level, rendered);
       writeLevel(level, rendered, contentDir);
       levels.push_back(manifestEntry(level, rendered, int(levels.size())));
+      sources.push_back(std::move(level));
     } catch (const LevelError& e) {
       errors.push_back(e.what());
     }
   }
   if (!errors.empty()) return errors;
+
+  std::ofstream part(scenePart);
+  part << sceneLevels(sources).dump(1) << "\n";
+  if (!part) errors.push_back(scenePart.string() + ": cannot be written");
 
   std::ofstream out(manifest);
   out << nlohmann::ordered_json{{"levels", std::move(levels)}}.dump(1) << "\n";

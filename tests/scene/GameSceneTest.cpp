@@ -1,0 +1,143 @@
+// The game scene as shipped: it builds without a single error, and the three
+// states a fresh scene can open in (menu, play, chooser) show what the flow
+// components expect to find.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/Runner.h"
+#include "canvas/AutoPaintMe.h"
+#include "canvas/AutoPen.h"
+#include "flow/NextLevelButton.h"
+#include "flow/UniversalLevel.h"
+#include "stencils/ActivatingVictoryMusic.h"
+#include "stencils/StencilManager.h"
+
+namespace pindora {
+namespace {
+
+constexpr int kLevels = 10;
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void start() {
+    RunnerOptions options;
+    options.scene = PINDORA_SOURCE_DIR "/content/scene/game.json";
+    options.seed = 7;
+    runner_ = std::make_unique<Runner>(options);
+    std::ostringstream err;
+    ASSERT_TRUE(runner_->start(err)) << err.str();
+    EXPECT_EQ(err.str(), "");
+  }
+
+  int run(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out;
+    return runner_->runScript(in, "test", out, err_);
+  }
+
+  Object* find(const std::string& path) { return runner_->scene().find(path); }
+  bool activeInHierarchy(const std::string& path) {
+    Object* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  Object* activeDrawing() { return runner_->scene().findWithTag("Drawing"); }
+
+  std::unique_ptr<Runner> runner_;
+  std::ostringstream err_;
+};
+
+TEST_F(GameSceneTest, FirstStartShowsTheMenuWithEveryLevelBuiltAndIdle) {
+  start();
+  ASSERT_EQ(run("frames 3\n"), Runner::kOk) << err_.str();
+  Store& store = runner_->store();
+  EXPECT_EQ(store.getInt("actualLevel"), 0);
+  EXPECT_EQ(store.getInt("MaxLevel"), 0);
+  EXPECT_EQ(store.getInt("Money"), 0);
+  EXPECT_EQ(store.getInt("Scene"), 0);
+
+  EXPECT_TRUE(activeInHierarchy("MenuCanvas"));
+  EXPECT_FALSE(activeInHierarchy("PlayCanvas"));
+  EXPECT_FALSE(activeInHierarchy("ChooseLevel"));
+
+  // One level object per level, named by its index, only the current one shown,
+  // each with its picture side switched off until play.
+  auto* ul = find("GamePlay/Levels")->get<UniversalLevel>();
+  ASSERT_NE(ul, nullptr);
+  ASSERT_EQ(ul->Levels.size(), static_cast<size_t>(kLevels));
+  for (int i = 0; i < kLevels; ++i) {
+    Object* level = ul->Levels[i].get();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->name(), "Уровень " + std::to_string(i));
+    EXPECT_EQ(level->activeSelf(), i == 0) << level->name();
+    Object* drawing = level->child("Drawing");
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_FALSE(drawing->get<AutoPaintMe>()->enabled());
+    EXPECT_FALSE(drawing->get<StencilManager>()->enabled());
+    EXPECT_NE(level->child("холст/Cube.001"), nullptr);
+    EXPECT_EQ(level->child("Victory")->get<ActivatingVictoryMusic>()->GeneralMaxLevel, kLevels - 1);
+  }
+  EXPECT_EQ(find("GamePlay/Levels")->get<NextLevelButton>()->GeneralMaxLevel, kLevels - 1);
+}
+
+TEST_F(GameSceneTest, PlayOpensTheFirstLevelAndItsFirstCardComesIn) {
+  start();
+  ASSERT_EQ(run("frames 2\ntap MenuCanvas/Play\nframes 2\n"), Runner::kOk) << err_.str();
+  EXPECT_FALSE(activeInHierarchy("MenuCanvas"));
+  EXPECT_TRUE(activeInHierarchy("PlayCanvas"));
+  Object* drawing = activeDrawing();
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(drawing->path(), "GamePlay/Levels/Уровень 0/Drawing");
+  EXPECT_TRUE(drawing->get<AutoPaintMe>()->enabled());
+  EXPECT_TRUE(drawing->get<AutoPen>()->enabled());
+  EXPECT_TRUE(drawing->get<StencilManager>()->enabled());
+  EXPECT_TRUE(activeInHierarchy("GamePlay/Levels/Уровень 0/Palette 0"));
+  EXPECT_FALSE(activeInHierarchy("GamePlay/Levels/Уровень 0/Palette 1"));
+
+  // After the intro the first card rests on the sheet and the camera looks
+  // down at it from the painting pose.
+  ASSERT_EQ(run("seconds 6\n"), Runner::kOk) << err_.str();
+  Object* card = find("GamePlay/Levels/Уровень 0/Stencil 0");
+  EXPECT_LT(glm::length(card->position()), 1e-4f);
+  Vec3 cam = find("Main Camera")->position();
+  EXPECT_LT(glm::distance(cam, find("Poses/DrawPos")->position()), 0.1f);
+}
+
+TEST_F(GameSceneTest, StoredPlayStateOpensTheStoredLevel) {
+  start();
+  // A button writes the state and releases the preloaded scene.
+  ASSERT_EQ(
+      run("set-int actualLevel 3\nset-int Scene 1\nframes 2\ncall Flow SceneLoader OpenScene\n"
+          "frames 10\n"),
+      Runner::kOk)
+      << err_.str();
+  Object* drawing = activeDrawing();
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(drawing->path(), "GamePlay/Levels/Уровень 3/Drawing");
+  EXPECT_TRUE(drawing->get<AutoPaintMe>()->enabled());
+  EXPECT_EQ(runner_->store().getInt("Scene"), 0);
+}
+
+TEST_F(GameSceneTest, ChooserShowsOneCardAndItsCardOpensTheLevel) {
+  start();
+  ASSERT_EQ(run("frames 2\ntap MenuCanvas/Levels\nframes 2\n"), Runner::kOk) << err_.str();
+  EXPECT_TRUE(activeInHierarchy("ChooseLevel"));
+  EXPECT_FALSE(activeInHierarchy("GamePlay/Levels"));
+  EXPECT_FALSE(activeInHierarchy("MenuCanvas"));
+  // With nothing finished yet only level 0 is open: the template card alone.
+  EXPECT_EQ(find("ChooseLevel/Row")->children().size(), 2u);
+
+  ASSERT_EQ(run("seconds 3\ntap ChooseLevel/Row/Card\nframes 2\n"), Runner::kOk) << err_.str();
+  EXPECT_FALSE(activeInHierarchy("ChooseLevel"));
+  EXPECT_TRUE(activeInHierarchy("PlayCanvas"));
+  Object* drawing = activeDrawing();
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(drawing->path(), "GamePlay/Levels/Уровень 0/Drawing");
+  EXPECT_TRUE(drawing->get<AutoPaintMe>()->enabled());
+}
+
+}  // namespace
+}  // namespace pindora
