@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Autoplay.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/png.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 const char* const kRunnerUsage =
     "usage: pindora-sim [--scene FILE] [--store FILE] [--seed N] [--dt SECONDS]\n"
-    "                   [--width W --height H] [--script FILE|-]\n"
+    "                   [--width W --height H] [--script FILE|-] [--autoplay-all]\n"
     "Loads a scene headless and runs a script of commands against it, one a line:\n"
     "  frames N | seconds S | press X Y | move X Y | release\n"
     "  press-pixel PX PY | move-pixel PX PY | tap PATH\n"
@@ -33,7 +34,10 @@ const char* const kRunnerUsage =
     "  expect-int KEY V | expect-text KEY TEXT | expect-missing KEY | expect-active PATH 0|1\n"
     "  dump-store FILE | dump-texture PATH FILE | dump-tree FILE | autoplay\n"
     "expect-int and expect-text need the key to hold a value of that kind; a line whose\n"
-    "first non-blank character is # is a comment.\n"
+    "first non-blank character is # is a comment. autoplay colours the picture in play\n"
+    "(tapping play in the menu first) to its end and prints what it took.\n"
+    "--autoplay-all plays every level from a fresh store instead of a script and\n"
+    "prints one line per level.\n"
     "Exit status: 0 the script ran to its end, 1 an expectation failed,\n"
     "2 bad options, scene or script.\n";
 
@@ -179,6 +183,10 @@ bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& o, std
       help = true;
       return true;
     }
+    if (a == "--autoplay-all") {
+      o.autoplayAll = true;
+      continue;
+    }
     if (i + 1 >= args.size()) {
       error = "option " + a + (a.rfind("--", 0) == 0 ? " needs a value" : " is not known");
       return false;
@@ -210,6 +218,10 @@ bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& o, std
       error = "option " + a + " is not known";
       return false;
     }
+  }
+  if (o.autoplayAll && !o.script.empty()) {
+    error = "--autoplay-all plays by itself; leave out --script";
+    return false;
   }
   return true;
 }
@@ -347,22 +359,26 @@ bool Runner::pixelToScreen(IVec2 px, Vec2& screen, std::string& error) {
 bool Runner::screenPointOf(const std::string& path, Vec2& screen, std::string& error) {
   Object* o = scene_->find(path);
   if (!o) return (error = "no object at '" + path + "'"), false;
-  if (auto* e = o->get<UiElement>()) {
+  return screenPointOf(*o, screen, error);
+}
+
+bool Runner::screenPointOf(const Object& o, Vec2& screen, std::string& error) {
+  if (auto* e = o.get<UiElement>()) {
     screen = e->screenRect().centre();
     return true;
   }
-  Vec3 world = o->position();
-  if (auto* b = o->get<BoxCollider>()) {
-    world = o->transformPoint(b->center);
-  } else if (auto* sc = o->get<SphereCollider>()) {
-    world = o->transformPoint(sc->center);
-  } else if (auto* mr = o->get<MeshRenderer>(); mr && mr->mesh && o->get<MeshCollider>()) {
-    world = o->transformPoint(mr->mesh->bounds.center);
+  Vec3 world = o.position();
+  if (auto* b = o.get<BoxCollider>()) {
+    world = o.transformPoint(b->center);
+  } else if (auto* sc = o.get<SphereCollider>()) {
+    world = o.transformPoint(sc->center);
+  } else if (auto* mr = o.get<MeshRenderer>(); mr && mr->mesh && o.get<MeshCollider>()) {
+    world = o.transformPoint(mr->mesh->bounds.center);
   }
   Camera* cam = scene_->mainCamera();
   if (!cam) return (error = "the scene has no main camera"), false;
   Vec3 sp = cam->worldToScreenPoint(world);
-  if (sp.z <= 0) return (error = "'" + path + "' is behind the camera"), false;
+  if (sp.z <= 0) return (error = "'" + o.path() + "' is behind the camera"), false;
   screen = Vec2(sp.x, sp.y);
   return true;
 }
@@ -553,7 +569,15 @@ int Runner::runLine(const std::string& line, const std::string& where, std::ostr
     std::string e;
     if (!savePng(*tex, t.back().text, &e)) return bad(e);
   } else if (cmd == "autoplay") {
-    return bad("autoplay is not available in this build");
+    if (!needArgs(0, "autoplay")) return kBadInput;
+    std::string why;
+    if (!Autoplay::playable(*scene_, why)) return bad(why);
+    Autoplay bot(*this);
+    if (!bot.playToEnd()) {
+      err << where << ": autoplay: " << bot.error() << "\n";
+      return kExpectFailed;
+    }
+    out << describe(bot.stats()) << "\n";
   } else {
     err << where << ": unknown command '" << cmd << "'\n";
     return kBadInput;

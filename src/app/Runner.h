@@ -28,6 +28,7 @@ struct RunnerOptions {
   int width = 1280;
   int height = 720;
   std::string script;  // empty: none; "-": standard input
+  bool autoplayAll = false;
 };
 
 // Parses pindora-sim's command line into options. Returns false with a
@@ -72,6 +73,7 @@ class Runner {
   bool pixelToScreen(IVec2 px, Vec2& screen, std::string& error);
   // The on-screen centre of the interface element or object at path.
   bool screenPointOf(const std::string& path, Vec2& screen, std::string& error);
+  bool screenPointOf(const Object& o, Vec2& screen, std::string& error);
 
   // Runs script commands to the end or to the first failure; returns kOk,
   // kExpectFailed or kBadInput. Failures name the script and its line.

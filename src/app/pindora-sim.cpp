@@ -1,11 +1,14 @@
 // pindora-sim: loads a scene headless, drives it with a script of commands
-// and dumps what it did. See kRunnerUsage for the commands.
+// and dumps what it did, or plays every level with --autoplay-all. See
+// kRunnerUsage for the commands.
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
@@ -30,8 +33,14 @@ int main(int argc, char** argv) {
       return Runner::kBadInput;
     }
   }
+  if (options.autoplayAll && !options.store.empty() && std::filesystem::exists(options.store)) {
+    std::cerr << "pindora-sim: --autoplay-all starts from a fresh store, and " << options.store
+              << " already exists\n";
+    return Runner::kBadInput;
+  }
   Runner runner(options);
   if (!runner.start(std::cerr)) return Runner::kBadInput;
+  if (options.autoplayAll) return pindora::autoplayAll(runner, std::cout, std::cerr);
   if (options.script.empty()) return Runner::kOk;
   if (options.script == "-") return runner.runScript(std::cin, "<stdin>", std::cout, std::cerr);
   return runner.runScript(file, options.script, std::cout, std::cerr);

@@ -13,6 +13,7 @@ const char* const kGameUsage =
     "  --scene FILE            the scene file to play (default: the game's own)\n"
     "  --seed N                seed for chance\n"
     "  --fps                   show the frame rate\n"
+    "  --autoplay              let the bot colour the picture (starts it from the menu)\n"
     "  --frames N              run N frames, then exit\n"
     "  --screenshot FILE       with --frames: write the last frame as PNG\n"
     "  --help, --version\n"
@@ -46,6 +47,8 @@ bool parseGameArgs(const std::vector<std::string>& args, GameOptions& o, std::st
       o.fullscreen = true;
     } else if (a == "--fps") {
       o.fps = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--width" || a == "--height") {
       int n = 0;
       if (!value(v)) return false;

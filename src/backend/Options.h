@@ -18,6 +18,7 @@ struct GameOptions {
   int frames = 0;          // > 0: run that many frames and exit
   std::string screenshot;  // with frames: the last frame as PNG
   bool fps = false;
+  bool autoplay = false;  // the bot plays the current picture through the pointer
   bool help = false;
   bool version = false;
 };

@@ -89,6 +89,7 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
   KeyActions keys = input_.poll(window_, scene);
   if (keys.fullscreen) window_.toggleFullscreen();
   if (keys.back) back(scene);
+  if (beforeStep_) beforeStep_(scene);
 
   scene.step(dt);
 

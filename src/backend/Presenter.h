@@ -3,6 +3,7 @@
 // Per frame: events into the scene's input, Scene::step, drawing, sound,
 // swap, Scene::endFrame.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,10 @@ class Presenter {
   // frame. Returns false once the player asked to quit.
   bool frame(Scene& scene, float dt, TexturePtr* capture = nullptr);
 
+  // Runs after the player's input is read and before the scene steps, so a
+  // bot can set the pointer for the frame.
+  void setBeforeStep(std::function<void(Scene&)> hook) { beforeStep_ = std::move(hook); }
+
   // The pixels drawn so far this frame, rows from the bottom, opaque.
   TexturePtr readScreen();
 
@@ -50,6 +55,7 @@ class Presenter {
   std::unique_ptr<GlRenderer> renderer_;
   Audio audio_;
   InputPump input_;
+  std::function<void(Scene&)> beforeStep_;
   float fpsTime_ = 0;
   int fpsFrames_ = 0;
 };

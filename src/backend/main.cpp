@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/Runner.h"
 #include "backend/Options.h"
 #include "backend/Presenter.h"
@@ -66,6 +67,19 @@ int main(int argc, char** argv) {
       return 2;
     }
     Scene& scene = runner.scene();
+    Autoplay bot(runner);
+    if (opts.autoplay) {
+      presenter.setBeforeStep([&bot, reported = false](Scene& s) mutable {
+        Autoplay::Status st = bot.drive(s);
+        if (st == Autoplay::Status::Running || reported) return;
+        reported = true;
+        if (st == Autoplay::Status::Done) {
+          logInfo("autoplay: the picture is finished");
+        } else {
+          logWarning("autoplay: " + bot.error());
+        }
+      });
+    }
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     for (int n = 1;; ++n) {
