@@ -57,8 +57,18 @@ static std::string notFound(const char* kind, const std::string& path) {
   return std::string(kind) + " '" + path + "' not found in the content folders";
 }
 
+void Assets::beginSceneBuild() {
+  textures_.clear();
+  materials_.clear();
+}
+
 TexturePtr Assets::texture(const std::string& path, std::string* error) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  if (auto it = decoded_.find(path); it != decoded_.end()) {
+    auto copy = std::make_shared<Texture>(*it->second);
+    textures_[path] = copy;
+    return copy;
+  }
   std::string file = resolve(path);
   if (file.empty()) {
     if (error) *error = notFound("texture", path);
@@ -71,8 +81,10 @@ TexturePtr Assets::texture(const std::string& path, std::string* error) {
     return nullptr;
   }
   t->setName(path);
-  textures_[path] = t;
-  return t;
+  decoded_[path] = t;
+  auto copy = std::make_shared<Texture>(*t);
+  textures_[path] = copy;
+  return copy;
 }
 
 Bounds Assets::primitiveBounds(const std::string& name, bool* known) {

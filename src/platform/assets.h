@@ -85,6 +85,11 @@ class Assets {
   MeshPtr mesh(const std::string& name, std::string* error);
   AudioClipPtr audio(const std::string& path, std::string* error);
   FontPtr font(const std::string& path, std::string* error);
+  // Starts a scene build: textures and named materials handed out from now
+  // on are fresh copies, so paint from an earlier play never shows again.
+  // Files are decoded once; later builds copy the decoded pixels.
+  void beginSceneBuild();
+
   // Named shared materials declared by the scene file.
   MaterialPtr namedMaterial(const std::string& name) const;
   void addNamedMaterial(const std::string& name, MaterialPtr m) { materials_[name] = std::move(m); }
@@ -94,7 +99,8 @@ class Assets {
 
  private:
   std::vector<std::string> roots_;
-  std::map<std::string, TexturePtr> textures_;
+  std::map<std::string, TexturePtr> textures_;  // handed out in this build
+  std::map<std::string, TexturePtr> decoded_;   // as read from disk, never handed out
   std::map<std::string, MeshPtr> meshes_;
   std::map<std::string, AudioClipPtr> clips_;
   std::map<std::string, FontPtr> fonts_;

@@ -72,7 +72,6 @@ class Builder : public FieldLoader {
 
   void buildMaterials() {
     for (auto& [name, src] : materials_) {
-      if (assets_.namedMaterial(name)) continue;  // shared across scene loads, like any asset
       std::string err;
       MaterialPtr m = makeMaterial(*src.json, err);
       if (!m) {
@@ -731,6 +730,7 @@ bool SceneFile::build(Scene& scene, Assets& assets, std::vector<std::string>& er
 
 SceneBuilder makeSceneBuilder(std::shared_ptr<const SceneFile> file, Assets& assets) {
   return [file, &assets](Scene& scene) {
+    assets.beginSceneBuild();
     std::vector<std::string> errors;
     bool ok = file->build(scene, assets, errors);
     for (auto& e : errors) logError(e);

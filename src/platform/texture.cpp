@@ -57,6 +57,14 @@ Texture::Texture(int width, int height, TextureFormat format)
   changed_ = {0, 0, width_, height_};
 }
 
+Texture::Texture(const Texture& o)
+    : width_(o.width_),
+      height_(o.height_),
+      format_(o.format_),
+      bytes_(o.bytes_),
+      name_(o.name_),
+      changed_{0, 0, o.width_, o.height_} {}
+
 Colour Texture::getPixel(int x, int y) const {
   assert(x >= 0 && y >= 0 && x < width_ && y < height_ && "pixel outside the texture");
   const uint8_t* p = bytes_.data() + (static_cast<size_t>(y) * width_ + x) * channels();

@@ -51,6 +51,9 @@ enum class TextureFormat { RGBA8, RGB8 };
 class Texture {
  public:
   Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
+  // A copy is a new texture to the backend: no GPU handle, all to upload.
+  Texture(const Texture& other);
+  Texture& operator=(const Texture&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
