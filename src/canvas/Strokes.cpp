@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pindora::strokes {
 
@@ -13,11 +18,14 @@ namespace {
 using Bytes = std::array<uint8_t, 4>;
 
 // Texture::setPixel's rounding (clamp, then nearest of 256 steps, halves
-// away from zero), inline: the line's write-back quantises whole blocks.
+// away from zero), inline and without branches: the line's write-back
+// quantises whole blocks. The fraction of a float is exact, so adding one
+// when it reaches a half rounds exactly as adding 0.5 in double would.
 inline uint8_t byteOf(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 1.0f) return 255;
-  return static_cast<uint8_t>(static_cast<double>(v * 255.0f) + 0.5);
+  const float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;  // 0 for NaN too
+  const float p = c * 255.0f;
+  const int i = static_cast<int>(p);
+  return static_cast<uint8_t>(i + (p - static_cast<float>(i) >= 0.5f ? 1 : 0));
 }
 
 Bytes quantise(const Colour& c) {
@@ -37,12 +45,32 @@ uint8_t alphaOf(const Texture& t, const uint8_t* p) {
   return t.channels() == 4 ? p[3] : 255;
 }
 
-void put(const Texture& t, uint8_t* p, const Bytes& b) {
-  if (t.channels() == 4) {
+void put(int channels, uint8_t* p, const Bytes& b) {
+  if (channels == 4) {
     std::memcpy(p, b.data(), 4);
   } else {
     std::memcpy(p, b.data(), 3);
   }
+}
+
+void put(const Texture& t, uint8_t* p, const Bytes& b) {
+  put(t.channels(), p, b);
+}
+
+// The byte form of a colour table. The roller hands one table to every piece
+// and butterfly of a stroke, so the last one is kept rather than quantised
+// again at every drag event.
+const std::vector<Bytes>& byteTable(std::span<const Colour> clr) {
+  thread_local std::vector<Colour> key;
+  thread_local std::vector<Bytes> bytes;
+  const bool same = key.size() == clr.size() &&
+                    (clr.empty() || std::memcmp(key.data(), clr.data(), clr.size_bytes()) == 0);
+  if (!same) {
+    key.assign(clr.begin(), clr.end());
+    bytes.resize(clr.size());
+    for (size_t i = 0; i < clr.size(); ++i) bytes[i] = quantise(clr[i]);
+  }
+  return bytes;
 }
 
 // A stretch of a row, in columns, where a pixel test may change its answer.
@@ -50,41 +78,49 @@ struct Zone {
   int lo, hi;
 };
 
-// Adds the columns around x where a linear quantity crosses a bound. margin
-// covers the float error of the pixel test near the crossing; a crossing
-// that is not a finite number changes nothing within the row.
-void addZone(std::vector<Zone>& zones, double x, double margin, int c0, int c1) {
-  const double lo = x - margin, hi = x + margin;
-  // Also false for values that are not numbers.
-  if (!(hi >= c0 && lo <= c1)) return;
-  // Rounded outward by truncation: one column more than needed at worst.
-  const int l = lo <= c0 ? c0 : static_cast<int>(lo) - 1;
-  const int h = hi >= c1 ? c1 : static_cast<int>(hi) + 1;
-  zones.push_back({std::max(l, c0), std::min(h, c1)});
-}
+// The few zones of one row, kept in order of their first column.
+struct Zones {
+  std::array<Zone, 4> z;
+  int n = 0;
+
+  // Adds the columns around x where a linear quantity crosses a bound.
+  // margin covers the float error of the pixel test near the crossing; a
+  // crossing that is not a finite number changes nothing within the row.
+  void add(double x, double margin, int c0, int c1) {
+    const double lo = x - margin, hi = x + margin;
+    // Also false for values that are not numbers.
+    if (!(hi >= c0 && lo <= c1) || n == static_cast<int>(z.size())) return;
+    // Rounded outward by truncation: one column more than needed at worst.
+    const int l = lo <= c0 ? c0 : static_cast<int>(lo) - 1;
+    const int h = hi >= c1 ? c1 : static_cast<int>(hi) + 1;
+    const Zone zone{std::max(l, c0), std::min(h, c1)};
+    int i = n++;
+    for (; i > 0 && z[i - 1].lo > zone.lo; --i) z[i] = z[i - 1];
+    z[i] = zone;
+  }
+};
 
 // Walks columns c0..c1 of a row. Inside the zones every pixel is tested;
 // between them the test cannot change its answer, so one pixel decides the
 // whole stretch. The answers are those of testing every pixel.
 template <class Test, class Paint>
-void scanRow(int c0, int c1, std::vector<Zone>& zones, Test&& test, Paint&& paint) {
-  std::sort(zones.begin(), zones.end(), [](Zone a, Zone b) { return a.lo < b.lo; });
-  size_t z = 0;
+void scanRow(int c0, int c1, const Zones& zones, Test&& test, Paint&& paint) {
+  int z = 0;
   int c = c0;
   while (c <= c1) {
-    while (z < zones.size() && zones[z].hi < c) ++z;
-    if (z < zones.size() && zones[z].lo <= c) {
-      int end = std::min(zones[z].hi, c1);
+    while (z < zones.n && zones.z[z].hi < c) ++z;
+    if (z < zones.n && zones.z[z].lo <= c) {
+      int end = std::min(zones.z[z].hi, c1);
       // Overlapping zones extend the tested stretch.
-      while (z + 1 < zones.size() && zones[z + 1].lo <= end + 1) {
+      while (z + 1 < zones.n && zones.z[z + 1].lo <= end + 1) {
         ++z;
-        end = std::min(std::max(end, zones[z].hi), c1);
+        end = std::min(std::max(end, zones.z[z].hi), c1);
       }
       for (; c <= end; ++c) {
         if (test(c)) paint(c);
       }
     } else {
-      const int end = z < zones.size() ? std::min(zones[z].lo - 1, c1) : c1;
+      const int end = z < zones.n ? std::min(zones.z[z].lo - 1, c1) : c1;
       if (test(c)) {
         for (int k = c; k <= end; ++k) paint(k);
       }
@@ -123,6 +159,11 @@ class BlockPainter {
     }
   }
 
+  // Whether a pixel painted twice can end up other than painted once: a
+  // card pixel's first coat sets its mask alpha to the colour's, which at
+  // 0.5 or less sends the next coat to the picture.
+  bool coatsCount(const Colour& clr) const { return St_ && mask_ && !(clr.a > 0.5f); }
+
   // Block pixel (c, r) takes colour clr, quantised as q.
   void paint(int c, int r, const Colour& clr, const Bytes& q) {
     int x = x0_ + c, y = y0_ + r;
@@ -136,16 +177,50 @@ class BlockPainter {
     if (clr.a != 0 && inside(pic_, x, y)) put(pic_, pixel(pic_, x, y), q);
   }
 
+  // Block columns c0..c1 of row r take colour clr once each, as paint would.
+  void paintRun(int c0, int c1, int r, const Colour& clr, const Bytes& q) {
+    const int y = y0_ + r;
+    // The columns of this row where the mask copy and the picture exist.
+    int mLo = 0, mHi = -1, pLo = 0, pHi = -1;
+    Colour* mRow = nullptr;
+    if (St_ && mask_ && y >= 0 && y < st_->height()) {
+      const size_t start = static_cast<size_t>(y) * st_->width();
+      if (start < mask_->size()) {
+        mRow = mask_->data() + start;
+        mHi = static_cast<int>(std::min<size_t>(st_->width(), mask_->size() - start)) - 1;
+      }
+    }
+    uint8_t* pRow = nullptr;
+    const int ch = pic_.channels();
+    if (clr.a != 0 && y >= 0 && y < pic_.height()) {
+      pRow = pixel(pic_, 0, y);
+      pHi = pic_.width() - 1;
+    }
+    const int from = std::max(x0_ + c0, std::min(mLo, pLo));
+    const int to = std::min(x0_ + c1, std::max(mHi, pHi));
+    for (int x = from; x <= to; ++x) {
+      if (x <= mHi && mRow[x].a > 0.5f) {
+        mRow[x] = clr;
+      } else if (x <= pHi) {
+        put(ch, pRow + static_cast<size_t>(x) * ch, q);
+      }
+    }
+  }
+
   // Writes the stencil block back from the mask copy and uploads.
   void finish() {
     Rect block{x0_, y0_, W_, Ht_};
     if (St_ && st_) {
       Rect r = block.intersected({0, 0, pic_.width(), pic_.height()})
                    .intersected({0, 0, st_->width(), st_->height()});
+      const int ch = st_->channels();
       for (int y = r.y; y < r.y + r.height; ++y) {
-        for (int x = r.x; x < r.x + r.width; ++x) {
-          if (Colour* m = maskAt(x, y)) put(*st_, pixel(*st_, x, y), quantise(*m));
-        }
+        const size_t start = static_cast<size_t>(y) * st_->width();
+        if (start >= mask_->size()) break;
+        const int end = static_cast<int>(std::min<size_t>(r.x + r.width, mask_->size() - start));
+        const Colour* m = mask_->data() + start;
+        uint8_t* p = pixel(*st_, 0, y);
+        for (int x = r.x; x < end; ++x) put(ch, p + static_cast<size_t>(x) * ch, quantise(m[x]));
       }
       markAndUpload(*st_, r);
     }
@@ -167,28 +242,45 @@ class BlockPainter {
 };
 
 // Where a ribbon piece or butterfly pixel goes: onto the card where the
-// stencil's alpha is 0.5 or more, else onto the picture.
+// stencil's alpha is 0.5 or more, else onto the picture. Pixels are painted
+// a row at a time, inside the picture.
 class RibbonPainter {
  public:
-  RibbonPainter(const Target& t, std::span<const Colour> clr) : pic_(*t.picture), st_(t.stencil) {
-    table_.reserve(clr.size());
-    for (const Colour& c : clr) table_.push_back(quantise(c));
+  RibbonPainter(const Target& t, std::span<const Colour> clr)
+      : pic_(*t.picture), st_(t.stencil), table_(byteTable(clr)), pc_(pic_.channels()) {
+    if (st_) sc_ = st_->channels();
   }
   bool hasTable() const { return !table_.empty(); }
+  // The last index of the table, as getColor scales a fraction to it.
+  float last() const { return static_cast<float>(table_.size() - 1); }
+  const Bytes& at(int i) const { return table_[i]; }
+  size_t length() const { return table_.size(); }
   // The table entry at fraction t, as getColor picks it.
   const Bytes& entry(float t) const {
     int i = truncToInt(static_cast<float>(table_.size() - 1) * t);
     return table_[std::clamp(i, 0, static_cast<int>(table_.size()) - 1)];
   }
-  void paint(int x, int y, const Bytes& b) {
-    if (st_ && inside(*st_, x, y)) {
-      uint8_t* s = pixel(*st_, x, y);
-      if (alphaOf(*st_, s) >= kCovered) {
-        put(*st_, s, b);
+  // Picks the row of the paint calls that follow.
+  void row(int y) {
+    picRow_ = pixel(pic_, 0, y);
+    stRow_ = nullptr;
+    stW_ = 0;
+    if (st_ && y < st_->height()) {
+      stRow_ = pixel(*st_, 0, y);
+      stW_ = st_->width();
+    }
+  }
+  // Column x, 0 or more, of the current row.
+  void paint(int x, const Bytes& b) {
+    if (x < stW_) {
+      uint8_t* s = stRow_ + static_cast<size_t>(x) * sc_;
+      // An RGB card reads its alpha as 1.
+      if (sc_ == 3 || s[3] >= kCovered) {
+        put(sc_, s, b);
         return;
       }
     }
-    put(pic_, pixel(pic_, x, y), b);
+    put(pc_, picRow_ + static_cast<size_t>(x) * pc_, b);
   }
   void finish(const Rect& r) {
     markAndUpload(pic_, r);
@@ -200,8 +292,45 @@ class RibbonPainter {
   static constexpr uint8_t kCovered = 128;
   Texture& pic_;
   Texture* st_;
-  std::vector<Bytes> table_;
+  const std::vector<Bytes>& table_;
+  int pc_, sc_ = 4;
+  uint8_t* picRow_ = nullptr;
+  uint8_t* stRow_ = nullptr;
+  int stW_ = 0;
 };
+
+// A butterfly pixel's table index depends only on its squared distance from
+// the joint and its side, so for the radius and table length in use the
+// indices are kept rather than paying a square root and a division per pixel.
+struct DistanceIndex {
+  int R = -1;
+  size_t length = 0;
+  std::vector<uint16_t> left, right;  // signed distance -dist and +dist
+};
+
+const DistanceIndex* distanceIndex(int R, size_t length) {
+  // Beyond these the table would cost more than it saves.
+  if (R < 1 || R > 128 || length == 0 || length > 65536) return nullptr;
+  thread_local DistanceIndex cache;
+  if (cache.R != R || cache.length != length) {
+    const float twoR = static_cast<float>(2 * R), fR = static_cast<float>(R);
+    const float last = static_cast<float>(length - 1);
+    const int top = static_cast<int>(length) - 1;
+    auto index = [&](float sd) {
+      return static_cast<uint16_t>(std::clamp(truncToInt(last * ((sd + fR) / twoR)), 0, top));
+    };
+    cache.left.resize(static_cast<size_t>(R) * R);
+    cache.right.resize(static_cast<size_t>(R) * R);
+    for (int d2 = 0; d2 < R * R; ++d2) {
+      const float dist = std::sqrt(static_cast<float>(d2));
+      cache.left[d2] = index(-1.0f * dist);
+      cache.right[d2] = index(1.0f * dist);
+    }
+    cache.R = R;
+    cache.length = length;
+  }
+  return &cache;
+}
 
 }  // namespace
 
@@ -259,25 +388,59 @@ void drawLine(const Target& t, int R, IVec2 S, IVec2 E, const Colour& clr, bool 
     if (dx < R) span.push_back({dy, dx});
   }
   const Rect picRect{0, 0, pic.width(), pic.height()};
-  auto disc = [&](int cc, int cr) {
-    // Far off the picture (a hit on a distant collider) nothing can land.
+  // Far off the picture (a hit on a distant collider) a disc lands nothing.
+  auto lands = [&](int cc, int cr) {
     int left = rises ? x0 + cc - R : x0 + W - cc - R + 1;
-    if (Rect{left, y0 + cr - R, 2 * R, 2 * R}.intersected(picRect).empty()) return;
-    for (auto [dy, first] : span) {
-      for (int dx = first; dx <= -first && dx < R; ++dx) {
-        int c = cc + dx;
-        painter.paint(rises ? c : W - c, cr + dy, clr, q);
-      }
+    return !Rect{left, y0 + cr - R, 2 * R, 2 * R}.intersected(picRect).empty();
+  };
+  // Calls disc(cc, cr) for each disc centre in block coordinates, in order.
+  auto eachDisc = [&](auto&& disc) {
+    if (W > Ht) {
+      const int64_t steps = W - 2 * R, rise = Ht - 2 * R;
+      for (int64_t k = 0; k < steps; ++k)
+        disc(R + static_cast<int>(k), R + static_cast<int>(k * rise / steps));
+    } else {
+      const int64_t steps = Ht - 2 * R, run = W - 2 * R;
+      for (int64_t k = 0; k < steps; ++k)
+        disc(R + static_cast<int>(k * run / steps), R + static_cast<int>(k));
     }
   };
-  if (W > Ht) {
-    const int64_t steps = W - 2 * R, rise = Ht - 2 * R;
-    for (int64_t k = 0; k < steps; ++k)
-      disc(R + static_cast<int>(k), R + static_cast<int>(k * rise / steps));
+
+  if (painter.coatsCount(clr)) {
+    eachDisc([&](int cc, int cr) {
+      if (!lands(cc, cr)) return;
+      for (auto [dy, first] : span) {
+        for (int dx = first; dx <= -first; ++dx) {
+          int c = cc + dx;
+          painter.paint(rises ? c : W - c, cr + dy, clr, q);
+        }
+      }
+    });
   } else {
-    const int64_t steps = Ht - 2 * R, run = W - 2 * R;
-    for (int64_t k = 0; k < steps; ++k)
-      disc(R + static_cast<int>(k * run / steps), R + static_cast<int>(k));
+    // One coat is all that counts, so each row is painted once, over the
+    // union of its discs. Neighbouring centres differ by at most a pixel each
+    // way and the discs that land are consecutive, so in each row the union
+    // is one run.
+    // A disc that lands reaches at most 2R rows past the picture.
+    const int r0 = std::clamp(-y0 - 2 * R, 0, std::max(Ht, 0));
+    const int r1 = std::clamp(pic.height() - y0 + 2 * R, r0, std::max(Ht, 0));
+    std::vector<int> lo(r1 - r0, INT_MAX), hi(r1 - r0, INT_MIN);
+    eachDisc([&](int cc, int cr) {
+      if (!lands(cc, cr)) return;
+      for (auto [dy, first] : span) {
+        const int i = cr + dy - r0;
+        lo[i] = std::min(lo[i], cc + first);
+        hi[i] = std::max(hi[i], cc - first);
+      }
+    });
+    for (int i = 0; i < r1 - r0; ++i) {
+      if (lo[i] > hi[i]) continue;
+      if (rises) {
+        painter.paintRun(lo[i], hi[i], r0 + i, clr, q);
+      } else {
+        painter.paintRun(W - hi[i], W - lo[i], r0 + i, clr, q);
+      }
+    }
   }
   painter.finish();
 }
@@ -384,36 +547,69 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
     // Float error of a and b at these magnitudes, with a wide safety factor.
     const double scale = 1 + std::fabs(P0x) + std::fabs(P0y) + w + h + twoR;
     const double errA = 1e-5 * scale, errB = 1e-5 * scale * (1 + std::fabs(sh));
-    std::vector<Zone> zones;
+    const bool aCuts = std::fabs(nx) > 1e-9, bCuts = std::fabs(bSlope) > 1e-9;
+    const double mA = aCuts ? 2 + errA / std::fabs(nx) : 0;
+    const double mB = bCuts ? 2 + errB / std::fabs(bSlope) : 0;
     const int c0 = block.x, c1 = block.x + block.width - 1;
     for (int y = block.y; y < block.y + block.height; ++y) {
       const float Y = y - P0y;
-      const double a0 = -static_cast<double>(Y) * ny;  // a at X = 0
-      const double b0 = -static_cast<double>(Y) * (nx + sh * ny);
-      zones.clear();
-      for (double bound : {0.0, static_cast<double>(reach)}) {
-        if (std::fabs(nx) > 1e-9)
-          addZone(zones, P0x + (a0 - bound) / nx, 2 + errA / std::fabs(nx), c0, c1);
-      }
-      for (double bound : {0.0, static_cast<double>(twoR)}) {
-        if (std::fabs(bSlope) > 1e-9)
-          addZone(zones, P0x + (bound - b0) / bSlope, 2 + errB / std::fabs(bSlope), c0, c1);
-      }
-      float b = 0;
-      auto test = [&](int x) {
-        const float X = x - P0x;
-        const float a = -X * n.x - Y * n.y;
-        if (!(a >= 0 && a <= reach)) return false;
-        b = X * n.y - Y * n.x + shear * a;
-        return b >= 0 && b <= twoR;
+      // Beyond the margins around where a or b crosses its bounds no pixel
+      // of the row passes; within them every pixel is tested.
+      double lo = c0, hi = c1;
+      auto cut = [&](double x1, double x2, double margin) {
+        // A crossing that is not a finite number cuts nothing.
+        if (!(std::isfinite(x1) && std::isfinite(x2) && std::isfinite(margin))) return;
+        lo = std::max(lo, std::min(x1, x2) - margin);
+        hi = std::min(hi, std::max(x1, x2) + margin);
       };
-      auto paint = [&](int x) {
+      if (aCuts) {
+        const double a0 = -static_cast<double>(Y) * ny;  // a at X = 0
+        cut(P0x + a0 / nx, P0x + (a0 - reach) / nx, mA);
+      }
+      if (bCuts) {
+        const double b0 = -static_cast<double>(Y) * (nx + sh * ny);
+        cut(P0x - b0 / bSlope, P0x + (twoR - b0) / bSlope, mB);
+      }
+      if (!(lo <= hi)) continue;
+      const int xl = static_cast<int>(std::ceil(lo)), xh = static_cast<int>(std::floor(hi));
+      const float Yny = Y * n.y, Ynx = Y * n.x;
+      painter.row(y);
+      // Four pixels at a time where the processor allows: the same float
+      // operations lane by lane, so the same results.
+      int x = xl;
+#if defined(__SSE2__)
+      const __m128 vP0x = _mm_set1_ps(P0x), vnx = _mm_set1_ps(n.x), vny = _mm_set1_ps(n.y);
+      const __m128 vYny = _mm_set1_ps(Yny), vYnx = _mm_set1_ps(Ynx), vShear = _mm_set1_ps(shear);
+      const __m128 vReach = _mm_set1_ps(reach), vTwoR = _mm_set1_ps(twoR);
+      const __m128 vLast = _mm_set1_ps(painter.last()), vZero = _mm_setzero_ps();
+      const __m128 vSign = _mm_set1_ps(-0.0f), vNone = _mm_set1_ps(-1.0f);
+      // With R above 0 the fraction b / 2R of a pixel that passes lies within
+      // 0..1, so its place in the table needs no clamping.
+      for (; R > 0 && x + 3 <= xh; x += 4) {
+        const __m128 X = _mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3)), vP0x);
+        const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_xor_ps(X, vSign), vnx), vYny);
+        const __m128 b = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(X, vny), vYnx), _mm_mul_ps(vShear, a));
+        const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, vZero), _mm_cmple_ps(a, vReach)),
+                                     _mm_and_ps(_mm_cmpge_ps(b, vZero), _mm_cmple_ps(b, vTwoR)));
+        const int any = _mm_movemask_ps(in);
+        if (!any) continue;
+        const __m128 place = _mm_mul_ps(vLast, _mm_div_ps(b, vTwoR));
+        alignas(16) int32_t idx[4];
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(idx),
+            _mm_cvttps_epi32(_mm_or_ps(_mm_and_ps(in, place), _mm_andnot_ps(in, vNone))));
+        for (int j = 0; j < 4; ++j) {
+          if (idx[j] >= 0) painter.paint(x + j, painter.at(idx[j]));
+        }
+      }
+#endif
+      for (; x <= xh; ++x) {
         const float X = x - P0x;
-        const float a = -X * n.x - Y * n.y;
-        const float bx = X * n.y - Y * n.x + shear * a;
-        painter.paint(x, y, painter.entry(bx / twoR));
-      };
-      scanRow(c0, c1, zones, test, paint);
+        const float a = -X * n.x - Yny;
+        if (!(a >= 0 && a <= reach)) continue;
+        const float b = X * n.y - Ynx + shear * a;
+        if (b >= 0 && b <= twoR) painter.paint(x, painter.entry(b / twoR));
+      }
     }
   }
   painter.finish(block);
@@ -440,7 +636,7 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
   RibbonPainter painter(t, clr);
   if ((rowWise || colWise) && painter.hasTable()) {
     const float flip = rowWise ? (d2.y <= 0 ? -1.0f : 1.0f) : (d2.x < 0 ? -1.0f : 1.0f);
-    std::vector<Zone> zones;
+    const DistanceIndex* known = distanceIndex(R, painter.length());
     for (int r = 0; r < Ht; ++r) {
       const int dy = r - py;
       // The candidates of this row: distance below R. For integer squares
@@ -451,29 +647,46 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
       while (half * half >= rest) --half;
       while ((half + 1) * (half + 1) < rest) ++half;
       const int c0 = std::max(0, px - half), c1 = std::min(W - 1, px + half);
+      if (c0 > c1) continue;
       const float fr = static_cast<float>(r);
-      zones.clear();
+      Zones zones;
       // The two cross-section lines meet this row near these columns; the
       // side of P changes the sign at px.
       const double x1 = (static_cast<double>(fr) - f) / e, x2 = (static_cast<double>(fr) - hh) / g;
       const double m1 = 3 + 1e-5 * (std::fabs(fr) + std::fabs(f) + std::fabs(e) * W) / std::fabs(e);
       const double m2 =
           3 + 1e-5 * (std::fabs(fr) + std::fabs(hh) + std::fabs(g) * W) / std::fabs(g);
-      addZone(zones, x1, m1, c0, c1);
-      addZone(zones, x2, m2, c0, c1);
-      addZone(zones, px, 1, c0, c1);
-      auto test = [&](int c) {
-        const float fc = static_cast<float>(c);
-        if (rowWise) return (fr - e * fc - f) * (fr - g * fc - hh) <= 0;
-        return (fc - (fr - f) / e) * (fc - (fr - hh) / g) <= 0;
-      };
+      zones.add(x1, m1, c0, c1);
+      zones.add(x2, m2, c0, c1);
+      zones.add(px, 1, c0, c1);
+      painter.row(minY + r);
+      // Below P's row a column-wise butterfly's distance counts positive.
+      const float below = r < py ? flip : -flip;
       auto paint = [&](int c) {
-        const float side = rowWise ? (c < px ? -1.0f : 1.0f) : (r < py ? 1.0f : -1.0f);
+        const float sign = rowWise ? (c < px ? -flip : flip) : below;
         const int dx = c - px;
+        if (known) {
+          const auto& side = sign < 0 ? known->left : known->right;
+          painter.paint(minX + c, painter.at(side[dx * dx + dy * dy]));
+          return;
+        }
         const float dist = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-        painter.paint(minX + c, minY + r, painter.entry((side * flip * dist + fR) / twoR));
+        painter.paint(minX + c, painter.entry((sign * dist + fR) / twoR));
       };
-      scanRow(c0, c1, zones, test, paint);
+      if (rowWise) {
+        auto test = [&](int c) {
+          const float fc = static_cast<float>(c);
+          return (fr - e * fc - f) * (fr - g * fc - hh) <= 0;
+        };
+        scanRow(c0, c1, zones, test, paint);
+      } else {
+        const float k1 = (fr - f) / e, k2 = (fr - hh) / g;
+        auto test = [&](int c) {
+          const float fc = static_cast<float>(c);
+          return (fc - k1) * (fc - k2) <= 0;
+        };
+        scanRow(c0, c1, zones, test, paint);
+      }
     }
   }
   painter.finish(block);

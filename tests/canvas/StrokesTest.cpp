@@ -450,6 +450,119 @@ TEST(RibbonScan, MatchesPaintingEveryPixelOfTheBlock) {
   }
 }
 
+// The line as first described: a picture buffer and a mask buffer for the
+// whole block, every disc painted in turn, unpainted pixels refilled from the
+// picture, the mask buffer copied into the mask copy and both buffers written
+// back. Held against the line's in-place painting of each row once.
+void referenceLine(Canvas& cv, int R, IVec2 S, IVec2 E, const Colour& clr, bool St) {
+  Texture& pic = *cv.picture;
+  Texture& st = *cv.stencil;
+  const int minX = std::min(S.x, E.x), maxX = std::max(S.x, E.x);
+  const int minY = std::min(S.y, E.y), maxY = std::max(S.y, E.y);
+  const int x0 = minX - R, y0 = minY - R;
+  const int W = maxX - minX + 2 * R, Ht = maxY - minY + 2 * R;
+  auto inside = [](const Texture& t, int x, int y) {
+    return x >= 0 && y >= 0 && x < t.width() && y < t.height();
+  };
+  std::vector<Colour> buf(static_cast<size_t>(W) * Ht), mbuf(buf.size());
+  if (St) {
+    for (int j = 0; j < Ht; ++j) {
+      for (int i = 0; i < W; ++i) {
+        if (inside(st, x0 + i, y0 + j)) mbuf[i + j * W] = cv.mask[x0 + i + (y0 + j) * st.width()];
+      }
+    }
+  }
+  const bool rises = (S.x == minX && S.y == minY) || (E.x == minX && E.y == minY);
+  auto disc = [&](int cc, int cr) {
+    for (int dy = -R; dy < R; ++dy) {
+      for (int dx = -R; dx < R; ++dx) {
+        if (dx * dx + dy * dy >= R * R) continue;
+        const int c = rises ? cc + dx : W - (cc + dx);
+        const size_t k = c + static_cast<size_t>(cr + dy) * W;
+        if (St && mbuf[k].a > 0.5f) {
+          mbuf[k] = clr;
+        } else {
+          buf[k] = clr;
+        }
+      }
+    }
+  };
+  if (W > Ht) {
+    for (int k = 0; k < W - 2 * R; ++k) disc(R + k, R + k * (Ht - 2 * R) / (W - 2 * R));
+  } else {
+    for (int k = 0; k < Ht - 2 * R; ++k) disc(R + k * (W - 2 * R) / (Ht - 2 * R), R + k);
+  }
+  for (int j = 0; j < Ht; ++j) {
+    for (int i = 0; i < W; ++i) {
+      const int x = x0 + i, y = y0 + j;
+      if (inside(pic, x, y) && buf[i + j * W].a == 0) buf[i + j * W] = pic.getPixel(x, y);
+      if (St && inside(st, x, y)) cv.mask[x + y * st.width()] = mbuf[i + j * W];
+    }
+  }
+  if (x0 >= 0 && y0 >= 0 && maxX + R <= pic.width() && maxY + R <= pic.height()) {
+    pic.setPixels(x0, y0, W, Ht, buf);
+    if (St) st.setPixels(x0, y0, W, Ht, mbuf);
+    return;
+  }
+  for (int j = 0; j < Ht; ++j) {
+    for (int i = 0; i < W; ++i) {
+      const int x = x0 + i, y = y0 + j;
+      if (!inside(pic, x, y)) continue;
+      pic.setPixel(x, y, buf[i + j * W]);
+      if (St) st.setPixel(x, y, mbuf[i + j * W]);
+    }
+  }
+}
+
+TEST(LineRows, MatchPaintingEveryDiscIntoBuffers) {
+  std::mt19937 rng(11);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const float alphas[] = {0, 0.3f, 0.5f, 127 / 255.0f, 128 / 255.0f, 0.8f, 1};
+  auto anyAlpha = [&] { return alphas[pick(0, 6)]; };
+  auto anyColour = [&] {
+    return Colour{pick(0, 255) / 255.0f, pick(0, 1000) / 1000.0f, 0.25f, anyAlpha()};
+  };
+  const int radii[] = {1, 3, 10, 15, 25};
+  for (int i = 0; i < 300; ++i) {
+    Canvas fast(64, 48), slow(64, 48);
+    // Open and covered patches, a few transparent picture pixels and card
+    // pixels that the mask copy does not know of, as a dab leaves them.
+    std::vector<Colour> card(64 * 48), picture(64 * 48, Colour::white());
+    for (int y = 0; y < 48; y += 8) {
+      for (int x = 0; x < 64; x += 8) {
+        const Colour c{0.2f, 0.3f, 0.4f, anyAlpha()};
+        for (int k = 0; k < 64; ++k) card[x + k % 8 + (y + k / 8) * 64] = c;
+      }
+    }
+    for (int k = 0; k < 40; ++k) picture[pick(0, 64 * 48 - 1)] = Colour::clear();
+    for (Canvas* cv : {&fast, &slow}) {
+      cv->picture->setPixels(picture);
+      cv->stencil->setPixels(card);
+      cv->mask = card;
+    }
+    for (int k = 0; k < 40; ++k) {
+      const int x = pick(0, 63), y = pick(0, 47);
+      const Colour mark = anyColour();
+      fast.stencil->setPixel(x, y, mark);
+      slow.stencil->setPixel(x, y, mark);
+    }
+    for (int k = 0; k < 3; ++k) {
+      const int R = radii[pick(0, 4)];
+      const IVec2 S{pick(-30, 94), pick(-30, 78)};
+      const IVec2 E = k == 2 && i % 7 == 0 ? S : IVec2{S.x + pick(-40, 40), S.y + pick(-40, 40)};
+      const Colour clr = anyColour();
+      const bool St = pick(0, 3) != 0;
+      strokes::drawLine(fast.target(), R, S, E, clr, St);
+      referenceLine(slow, R, S, E, clr, St);
+      ASSERT_EQ(fast.picture->getPixels(), slow.picture->getPixels())
+          << "case " << i << "." << k << ": R " << R << " S " << S.x << "," << S.y << " E " << E.x
+          << "," << E.y << " alpha " << clr.a << " St " << St;
+      ASSERT_EQ(fast.stencil->getPixels(), slow.stencil->getPixels()) << "case " << i << "." << k;
+      ASSERT_EQ(fast.mask, slow.mask) << "case " << i << "." << k;
+    }
+  }
+}
+
 TEST(Quantising, StrokesRoundColoursLikeSetPixel) {
   Canvas cv(4, 4);
   Texture ref(1, 1);
