@@ -8,23 +8,30 @@
 
 namespace pindora {
 
-// Short vibrations. A no-op on the desktop unless a device offers it.
+// Short haptic feedback. A no-op on the desktop unless a device offers it.
 class Haptics {
  public:
   virtual ~Haptics() = default;
-  virtual void vibrate(int milliseconds) = 0;
+  // A short tap; amplitude and frequency from 0 (weakest, lowest) to 1.
+  virtual void emphasis(float amplitude, float frequency) = 0;
 };
 
 class NullHaptics : public Haptics {
  public:
-  void vibrate(int) override {}
+  void emphasis(float, float) override {}
 };
 
-// Remembers every vibration, for tests.
+// Remembers every tap, for tests.
 class RecordingHaptics : public Haptics {
  public:
-  void vibrate(int ms) override { calls.push_back(ms); }
-  std::vector<int> calls;
+  struct Tap {
+    float amplitude;
+    float frequency;
+  };
+  void emphasis(float amplitude, float frequency) override {
+    calls.push_back({amplitude, frequency});
+  }
+  std::vector<Tap> calls;
 };
 
 struct Services {

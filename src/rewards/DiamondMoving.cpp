@@ -31,7 +31,7 @@ void DiamondMoving::onUpdate() {
     // The wait ran out last frame: the flight starts now.
     Timer -= dt;
     Haptics* haptics = s.services().haptics;
-    if (s.store().getInt("Sound0") == 1 && haptics) haptics->vibrate(kHapticMs);
+    if (s.store().getInt("Sound0") == 1 && haptics) haptics->emphasis(0.25f, 0.25f);
   }
   Object& o = object();
   const Vec3 target = placeOf(*MainDiamond);

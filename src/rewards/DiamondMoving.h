@@ -8,8 +8,6 @@ namespace pindora {
 
 class DiamondMoving : public Component {
  public:
-  static constexpr int kHapticMs = 20;
-
   Ref<Object> MainDiamond;
   // The wait before the flight.
   float Timer = 0;

@@ -145,6 +145,10 @@ TEST(DiamondMoving, HapticAtTheStartOfEachFlightOnlyWithSoundOptionOn) {
     s.frames(200, 0.02f);
     EXPECT_EQ(s.store.getInt("Money"), 157) << "Sound0 " << sound;
     EXPECT_EQ(s.services.haptics.calls.size(), sound == 1 ? 3u : 0u) << "Sound0 " << sound;
+    for (auto& tap : s.services.haptics.calls) {
+      EXPECT_FLOAT_EQ(tap.amplitude, 0.25f);
+      EXPECT_FLOAT_EQ(tap.frequency, 0.25f);
+    }
   }
 }
 
