@@ -7,6 +7,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Runner.h"
+#include "backend/DeviceHaptics.h"
 #include "backend/Options.h"
 #include "backend/Presenter.h"
 #include "platform/log.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     ro.width = presenter.window().drawableWidth();
     ro.height = presenter.window().drawableHeight();
     Runner runner(ro);
+    DeviceHaptics haptics;
+    runner.services().services.haptics = &haptics;
     if (!runner.start(std::cerr)) {
       SDL_Quit();
       return 2;
