@@ -18,6 +18,7 @@ void FinalMoving::onEnable() {
   FinalPosOfLevel->setParent(nullptr, true);
   camStPos = Cam->position();
   camStRot = Cam->eulerAngles();
+  turned_ = 0;
 }
 
 void FinalMoving::onUpdate() {
@@ -36,7 +37,12 @@ void FinalMoving::onUpdate() {
   level.rotateEuler({-kTurnSpeed * dt, 0, 0}, Space::World);
   level.translate(dt * FinalPosOfLevel->position(), Space::World);
   Cam->translate(dt * (FinalPosOfCamera->position() - camStPos), Space::World);
-  Cam->rotateEuler(dt * (FinalPosOfCamera->eulerAngles() - camStRot), Space::Self);
+  // Adding shares of the Euler difference about the camera's own axes spins
+  // it the long way round whenever the two poses read back in different
+  // angle branches (a camera looking straight down reads as (90, 90, 0)):
+  // turn along the shortest way instead, in the same one second.
+  turned_ += dt;
+  Cam->setRotation(slerp(fromEuler(camStRot), FinalPosOfCamera->rotation(), turned_));
 }
 
 }  // namespace pindora

@@ -20,6 +20,10 @@ class FinalMoving : public Component {
   void onEnable() override;
   // Called once a frame.
   void onUpdate() override;
+
+ private:
+  // Seconds of the camera's one-second turn done so far.
+  float turned_ = 0;
 };
 
 }  // namespace pindora

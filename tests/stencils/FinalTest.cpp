@@ -120,6 +120,27 @@ TEST(FinalMoving, TurnsThePictureUpAndBringsTheCameraInOneSecond) {
   expectNear(s.cam->position(), {0, 4, -6});
 }
 
+// A camera looking straight down and turned reads back as (90, 90, 0); the
+// end pose (45, 0, 270) is a 45-degree tilt away. The turn must close in on
+// it steadily, not roll the long way round the Euler branches.
+TEST(FinalMoving, CameraTurnsTheShortWayToItsFinalPose) {
+  EndScene s;
+  s.cam->setEulerAngles({90, 0, 270});
+  s.camTarget->setEulerAngles({45, 0, 270});
+  const Quat target = s.camTarget->rotation();
+  const float start = angleBetween(s.cam->rotation(), target);
+  EXPECT_NEAR(start, 45, 0.01f);
+  s.final->ToFinal();
+  float last = start;
+  for (int i = 0; i < 60; ++i) {
+    s.frames(1, 0.02f);
+    float now = angleBetween(s.cam->rotation(), target);
+    EXPECT_LE(now, last + 1e-3f) << "frame " << i;
+    last = now;
+  }
+  EXPECT_NEAR(angleBetween(s.cam->rotation(), target), 0, 0.01f);
+}
+
 TEST(Final, EndScreenPlaysTheVictoryOpensTheNextLevelAndCountsTheTotal) {
   ActivatingVictoryMusic* victory = nullptr;
   AudioSource* music = nullptr;
