@@ -453,9 +453,12 @@ void Scene::applyLoad() {
   pressed_ = nullptr;
   beginBuild();
   if (!builder_ || !builder_(*this)) {
+    // Nothing of a broken scene may run; what it made goes at the next flush.
+    building_ = false;
     logError("The scene could not be loaded again; the game stops here.");
+  } else {
+    finishBuild();
   }
-  finishBuild();
   ++loadsCompleted_;
 }
 
@@ -513,13 +516,13 @@ void Scene::activateSubtrees(const std::vector<Object*>& roots) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (!lives[i]->ptr) continue;
     Component* c = list[i];
-    if (c->destroyPending_ || !c->object_->activeInHierarchy()) continue;
+    if (!c->object_->activeInHierarchy()) continue;
     if (!c->created_) {
       c->created_ = true;
       c->onCreate();
     }
     if (!lives[i]->ptr) continue;
-    if (c->enabled_ && !c->live_ && c->object_->activeInHierarchy() && !c->destroyPending_) {
+    if (c->enabled_ && !c->live_ && c->object_->activeInHierarchy()) {
       c->live_ = true;
       c->onEnable();
       if (lives[i]->ptr && !c->started_ && !c->startQueued_) {
@@ -575,10 +578,10 @@ void Scene::componentSwitched(Component* c, bool on) {
 }
 
 void Scene::queueDestroy(Object* o) {
-  destroyObjects_.push_back(o);
+  destroyObjects_.push_back({o, o->life_});
 }
 void Scene::queueDestroy(Component* c) {
-  destroyComponents_.push_back(c);
+  destroyComponents_.push_back({c, c->life_});
 }
 
 void Scene::addRoutine(Component* owner, Routine::Handle h) {
@@ -590,7 +593,7 @@ void Scene::addRoutine(Component* owner, Routine::Handle h) {
   }
   auto& p = h.promise();
   if (p.wait == Routine::Wait::Seconds) p.until = time_ + p.seconds;
-  routines_.push_back({owner, owner->life_, h, false});
+  routines_.push_back({owner, owner->life_, h, false, frameCount_});
 }
 
 void Scene::stopRoutines(Component* owner) {
@@ -608,10 +611,10 @@ void Scene::resumeRoutines(bool endOfFrame) {
     bool due = false;
     switch (p.wait) {
       case Routine::Wait::NextFrame:
-        due = !endOfFrame;
+        due = !endOfFrame && frameCount_ > slot.suspendedFrame;
         break;
       case Routine::Wait::Seconds:
-        due = !endOfFrame && time_ >= p.until;
+        due = !endOfFrame && frameCount_ > slot.suspendedFrame && time_ >= p.until;
         break;
       case Routine::Wait::EndOfFrame:
         due = endOfFrame;
@@ -624,6 +627,7 @@ void Scene::resumeRoutines(bool endOfFrame) {
     h.resume();
     // The vector may have grown during the resume; index again.
     RoutineSlot& after = routines_[i];
+    after.suspendedFrame = frameCount_;
     if (h.done()) {
       after.owner = nullptr;
     } else if (h.promise().wait == Routine::Wait::Seconds) {
@@ -707,6 +711,8 @@ void Scene::runStarts() {
   while (!startQueue_.empty()) {
     std::vector<std::pair<Component*, LifePtr>> queued;
     queued.swap(startQueue_);
+    // Dead entries out first: the sort below needs every pair comparable.
+    std::erase_if(queued, [](auto& e) { return !e.second->ptr; });
     std::vector<Component*> batch;
     std::vector<LifePtr> lives;
     for (auto& [c, life] : queued) {
@@ -716,14 +722,14 @@ void Scene::runStarts() {
     std::vector<size_t> idx(batch.size());
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
     std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
-      if (!lives[a]->ptr || !lives[b]->ptr) return false;
       return batch[a]->executionOrder() < batch[b]->executionOrder();
     });
     for (size_t i : idx) {
       if (!lives[i]->ptr) continue;
       Component* c = batch[i];
       c->startQueued_ = false;
-      if (c->started_ || !c->live_ || c->destroyPending_) continue;
+      // A component destroyed this frame still runs until the frame ends.
+      if (c->started_ || !c->live_) continue;
       c->started_ = true;
       c->onStart();
     }
@@ -833,10 +839,14 @@ void Scene::destroyNow(Object* o) {
 void Scene::flushDestroys() {
   // Disabling callbacks may destroy more; loop until quiet.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    std::vector<std::pair<Component*, LifePtr>> queuedComps;
+    queuedComps.swap(destroyComponents_);
     std::vector<Component*> comps;
-    comps.swap(destroyComponents_);
     std::vector<LifePtr> clives;
-    for (Component* c : comps) clives.push_back(c->life_);
+    for (auto& [c, life] : queuedComps) {
+      comps.push_back(c);
+      clives.push_back(life);
+    }
     for (size_t i = 0; i < comps.size(); ++i) {
       if (!clives[i]->ptr) continue;
       Component* c = comps[i];
@@ -850,10 +860,14 @@ void Scene::flushDestroys() {
       auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; });
       if (it != v.end()) v.erase(it);
     }
+    std::vector<std::pair<Object*, LifePtr>> queuedObjs;
+    queuedObjs.swap(destroyObjects_);
     std::vector<Object*> objs;
-    objs.swap(destroyObjects_);
     std::vector<LifePtr> olives;
-    for (Object* o : objs) olives.push_back(o->life_);
+    for (auto& [o, life] : queuedObjs) {
+      objs.push_back(o);
+      olives.push_back(life);
+    }
     for (size_t i = 0; i < objs.size(); ++i) {
       if (olives[i]->ptr) destroyNow(objs[i]);
     }

@@ -469,14 +469,16 @@ class Scene {
   uint64_t nextSeq_ = 1;
 
   std::vector<std::pair<Component*, LifePtr>> startQueue_;
-  std::vector<Object*> destroyObjects_;
-  std::vector<Component*> destroyComponents_;
+  // With their liveness: a disabling callback may destroy what is queued.
+  std::vector<std::pair<Object*, LifePtr>> destroyObjects_;
+  std::vector<std::pair<Component*, LifePtr>> destroyComponents_;
 
   struct RoutineSlot {
     Component* owner;
     LifePtr ownerLife;
     Routine::Handle handle;
     bool endOfFrameOnly;
+    uint64_t suspendedFrame;  // waits for a later frame start from here
   };
   std::vector<RoutineSlot> routines_;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,171 @@ TEST(SceneTransform, ParentingKeepsWorldPoseAndEulerReadsBack) {
   EXPECT_NEAR(glm::distance(c->localPosition(), Vec3(-1, 0, 0)), 0, 1e-5);
   c->translate({0, 0, 1}, Space::World);
   EXPECT_NEAR(glm::distance(c->position(), Vec3(1, 2, 6)), 0, 1e-5);
+}
+
+}  // namespace
+}  // namespace pindora
+
+namespace pindora {
+
+// A component whose callbacks run whatever the test gives it.
+class Hooked : public Component {
+ public:
+  std::string label;
+  std::vector<std::string>* journal = nullptr;
+  std::function<void(Hooked&)> start, update, disable;
+
+  void onStart() override {
+    note("start");
+    if (start) start(*this);
+  }
+  void onUpdate() override {
+    note("update");
+    if (update) update(*this);
+  }
+  void onDisable() override {
+    if (disable) disable(*this);
+  }
+  void note(const std::string& what) {
+    if (journal)
+      journal->push_back(label + ":" + what + "@" + std::to_string(scene().frameCount()));
+  }
+};
+PINDORA_COMPONENT(Hooked) {}
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+Hooked* hook(Object* o, const std::string& label, Journal& j, int order = 0) {
+  auto* h = o->add<Hooked>();
+  h->label = label;
+  h->journal = &j;
+  h->setExecutionOrder(order);
+  return h;
+}
+
+TEST(SceneEdges, DisablingCallbacksMayDestroyWhatIsDyingAnyway) {
+  test::SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    Object* o = s.createObject("O");
+    Object* child = s.createObject("Child", o);
+    Hooked* k = hook(o, "k", j);
+    Hooked* p = hook(o, "p", j);
+    k->disable = [p, child](Hooked&) {
+      p->destroy();
+      child->destroy();
+    };
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(1);
+  f.scene->find("O")->destroy();
+  f.frames(2);  // the sanitizer build catches a use after free here
+  EXPECT_EQ(f.scene->find("O"), nullptr);
+  f.scene->loadScene();  // the same through a reload
+  f.frames(2);
+  f.scene->loadScene();
+  f.frames(2);
+  EXPECT_NE(f.scene->find("O"), nullptr);
+}
+
+class Stepper : public Component {
+ public:
+  std::vector<std::string>* journal = nullptr;
+  bool started = false;
+  void onUpdate() override {
+    if (started) return;
+    started = true;
+    startRoutine(run());
+  }
+  Routine run() {
+    journal->push_back("begin@" + std::to_string(scene().frameCount()));
+    co_await NextFrame{};
+    journal->push_back("next@" + std::to_string(scene().frameCount()));
+    co_await WaitSeconds{0};
+    journal->push_back("zero@" + std::to_string(scene().frameCount()));
+  }
+};
+PINDORA_COMPONENT(Stepper) {}
+
+TEST(SceneEdges, RoutineStartedInAnUpdateWaitsForTheNextFrame) {
+  test::SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    s.createObject("S")->add<Stepper>()->journal = &j;
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(4);
+  EXPECT_EQ(j, (Journal{"begin@1", "next@2", "zero@3"}));
+}
+
+TEST(SceneEdges, AFailedReloadRunsNothingOfTheBrokenScene) {
+  test::SceneFixture f;
+  Journal j;
+  int builds = 0;
+  f.scene->setBuilder([&](Scene& s) {
+    ++builds;
+    Object* o = s.createObject("B" + std::to_string(builds));
+    hook(o, "b" + std::to_string(builds), j);
+    if (builds == 2) o->destroy();  // as the scene file loader does with a broken scene
+    return builds != 2;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(1);
+  j.clear();
+  f.scene->loadScene();
+  f.frames(3);
+  // The old scene runs until the end of the frame of the load; then nothing.
+  EXPECT_EQ(j, (Journal{"b1:update@2"}));
+  EXPECT_EQ(f.scene->find("B2"), nullptr);
+}
+
+TEST(SceneEdges, FirstActivationsKeepExecutionOrderPastADeadEntry) {
+  test::SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    Object* maker = s.createObject("Maker");
+    Hooked* m = hook(maker, "maker", j);
+    m->update = [&j](Hooked& self) {
+      if (self.scene().frameCount() != 1) return;
+      Scene& sc = self.scene();
+      const int orders[] = {0, 5, 0, 3};
+      const char* names[] = {"a", "b", "c", "d"};
+      Object* made[4];
+      for (int i = 0; i < 4; ++i) {
+        made[i] = sc.createObject(names[i]);
+        hook(made[i], names[i], j, orders[i]);
+      }
+      made[2]->destroy();
+    };
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(1);
+  j.clear();
+  f.frames(1);
+  Journal starts;
+  for (auto& e : j) {
+    if (e.find(":start") != std::string::npos) starts.push_back(e);
+  }
+  EXPECT_EQ(starts, (Journal{"a:start@2", "d:start@2", "b:start@2"}));
+}
+
+TEST(SceneEdges, AComponentDestroyedThisFrameStillStartsAndRuns) {
+  test::SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    Hooked* a = hook(s.createObject("A"), "a", j);
+    Hooked* b = hook(s.createObject("B"), "b", j);
+    a->start = [b](Hooked&) { b->destroy(); };
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(2);
+  EXPECT_EQ(j, (Journal{"a:start@1", "b:start@1", "a:update@1", "b:update@1", "a:update@2"}));
 }
 
 }  // namespace
