@@ -464,17 +464,42 @@ void Scene::applyLoad() {
 
 void Scene::componentAdded(Component* c) {
   c->seq_ = nextSeq_++;
-  if (building_) return;
+  if (!building_) wake(c);
+}
+
+void Scene::wake(Component* c) {
+  LifePtr life = c->life_;
   if (!c->object_->activeInHierarchy()) return;
-  c->created_ = true;
-  c->onCreate();
-  if (c->enabled_ && !c->live_ && c->object_->activeInHierarchy() && !c->destroyPending_) {
-    c->live_ = true;
-    c->onEnable();
-    if (!c->started_ && !c->startQueued_) {
-      c->startQueued_ = true;
-      startQueue_.push_back({c, c->life_});
-    }
+  if (!c->created_) {
+    c->created_ = true;
+    c->onCreate();
+    if (!life->ptr) return;
+  }
+  if (!c->enabled_ || c->live_ || !c->object_->activeInHierarchy()) return;
+  c->live_ = true;
+  c->onEnable();
+  if (life->ptr && !c->started_ && !c->startQueued_) {
+    c->startQueued_ = true;
+    startQueue_.push_back({c, life});
+  }
+}
+
+void Scene::sleep(Component* c) {
+  if (!c->live_) return;
+  c->live_ = false;
+  c->onDisable();
+}
+
+void Scene::sleepSubtree(Object* root) {
+  std::vector<Component*> list;
+  root->forEachInSubtree(
+      [&](Object* x) {
+        for (auto& c : x->components_) list.push_back(c.get());
+      },
+      true);
+  for (Component* c : list) {
+    sleep(c);
+    stopRoutines(c);
   }
 }
 
@@ -510,27 +535,7 @@ void Scene::activateSubtrees(const std::vector<Object*>& roots) {
         false);
   }
   sortByOrder(list);
-  std::vector<LifePtr> lives;
-  lives.reserve(list.size());
-  for (Component* c : list) lives.push_back(c->life_);
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!lives[i]->ptr) continue;
-    Component* c = list[i];
-    if (!c->object_->activeInHierarchy()) continue;
-    if (!c->created_) {
-      c->created_ = true;
-      c->onCreate();
-    }
-    if (!lives[i]->ptr) continue;
-    if (c->enabled_ && !c->live_ && c->object_->activeInHierarchy()) {
-      c->live_ = true;
-      c->onEnable();
-      if (lives[i]->ptr && !c->started_ && !c->startQueued_) {
-        c->startQueued_ = true;
-        startQueue_.push_back({c, c->life_});
-      }
-    }
-  }
+  forEachAlive(list, [this](Component* c) { wake(c); });
 }
 
 void Scene::objectActivated(Object* o) {
@@ -539,41 +544,15 @@ void Scene::objectActivated(Object* o) {
 }
 
 void Scene::objectDeactivated(Object* o) {
-  if (building_) return;
-  std::vector<Component*> list;
-  o->forEachInSubtree(
-      [&](Object* x) {
-        for (auto& c : x->components_) list.push_back(c.get());
-      },
-      true);
-  for (Component* c : list) {
-    if (c->live_) {
-      c->live_ = false;
-      c->onDisable();
-    }
-    stopRoutines(c);
-  }
+  if (!building_) sleepSubtree(o);
 }
 
 void Scene::componentSwitched(Component* c, bool on) {
   if (building_) return;
-  if (on) {
-    if (!c->object_->activeInHierarchy() || c->destroyPending_) return;
-    if (!c->created_) {
-      c->created_ = true;
-      c->onCreate();
-    }
-    if (!c->live_ && c->enabled_) {
-      c->live_ = true;
-      c->onEnable();
-      if (!c->started_ && !c->startQueued_) {
-        c->startQueued_ = true;
-        startQueue_.push_back({c, c->life_});
-      }
-    }
-  } else if (c->live_) {
-    c->live_ = false;
-    c->onDisable();
+  if (!on) {
+    sleep(c);
+  } else if (!c->destroyPending_) {
+    wake(c);
   }
 }
 
@@ -713,20 +692,11 @@ void Scene::runStarts() {
     queued.swap(startQueue_);
     // Dead entries out first: the sort below needs every pair comparable.
     std::erase_if(queued, [](auto& e) { return !e.second->ptr; });
-    std::vector<Component*> batch;
-    std::vector<LifePtr> lives;
-    for (auto& [c, life] : queued) {
-      batch.push_back(c);
-      lives.push_back(life);
-    }
-    std::vector<size_t> idx(batch.size());
-    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-    std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
-      return batch[a]->executionOrder() < batch[b]->executionOrder();
+    std::stable_sort(queued.begin(), queued.end(), [](auto& a, auto& b) {
+      return a.first->executionOrder() < b.first->executionOrder();
     });
-    for (size_t i : idx) {
-      if (!lives[i]->ptr) continue;
-      Component* c = batch[i];
+    for (auto& [c, life] : queued) {
+      if (!life->ptr) continue;
       c->startQueued_ = false;
       // A component destroyed this frame still runs until the frame ends.
       if (c->started_ || !c->live_) continue;
@@ -749,11 +719,9 @@ void Scene::runFixed() {
   while (fixedTime_ >= kFixedStep) {
     fixedTime_ -= kFixedStep;
     sortedLive(list);
-    std::vector<LifePtr> lives;
-    for (Component* c : list) lives.push_back(c->life_);
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (lives[i]->ptr && list[i]->live_ && list[i]->started_) list[i]->onFixedUpdate();
-    }
+    forEachAlive(list, [](Component* c) {
+      if (c->live_ && c->started_) c->onFixedUpdate();
+    });
     stepRigidBodies(*this, kFixedStep);
   }
 }
@@ -761,24 +729,17 @@ void Scene::runFixed() {
 void Scene::runUpdates() {
   std::vector<Component*> list;
   sortedLive(list);
-  std::vector<LifePtr> lives;
-  lives.reserve(list.size());
-  for (Component* c : list) lives.push_back(c->life_);
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (lives[i]->ptr && list[i]->live_ && list[i]->started_) list[i]->onUpdate();
-  }
+  forEachAlive(list, [](Component* c) {
+    if (c->live_ && c->started_) c->onUpdate();
+  });
 }
 
 static void sendPointer(Object* o, void (Component::*fn)()) {
-  std::vector<LifePtr> lives;
   std::vector<Component*> list;
-  for (auto& c : o->components()) {
-    list.push_back(c.get());
-    lives.push_back(c->life());
-  }
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (lives[i]->ptr && list[i]->isActiveAndEnabled()) (list[i]->*fn)();
-  }
+  for (auto& c : o->components()) list.push_back(c.get());
+  forEachAlive(list, [fn](Component* c) {
+    if (c->isActiveAndEnabled()) (c->*fn)();
+  });
 }
 
 void Scene::dispatchPointer() {
@@ -818,19 +779,7 @@ void Scene::dispatchPointer() {
 }
 
 void Scene::destroyNow(Object* o) {
-  std::vector<Component*> list;
-  o->forEachInSubtree(
-      [&](Object* x) {
-        for (auto& c : x->components_) list.push_back(c.get());
-      },
-      true);
-  for (Component* c : list) {
-    if (c->live_) {
-      c->live_ = false;
-      c->onDisable();
-    }
-    stopRoutines(c);
-  }
+  sleepSubtree(o);
   auto& from = o->parent_ ? o->parent_->children_ : roots_;
   auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == o; });
   if (it != from.end()) from.erase(it);
@@ -839,37 +788,21 @@ void Scene::destroyNow(Object* o) {
 void Scene::flushDestroys() {
   // Disabling callbacks may destroy more; loop until quiet.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-    std::vector<std::pair<Component*, LifePtr>> queuedComps;
-    queuedComps.swap(destroyComponents_);
-    std::vector<Component*> comps;
-    std::vector<LifePtr> clives;
-    for (auto& [c, life] : queuedComps) {
-      comps.push_back(c);
-      clives.push_back(life);
-    }
-    for (size_t i = 0; i < comps.size(); ++i) {
-      if (!clives[i]->ptr) continue;
-      Component* c = comps[i];
-      if (c->live_) {
-        c->live_ = false;
-        c->onDisable();
-      }
+    std::vector<std::pair<Component*, LifePtr>> comps;
+    comps.swap(destroyComponents_);
+    for (auto& [c, life] : comps) {
+      if (!life->ptr) continue;
+      sleep(c);
       stopRoutines(c);
-      if (!clives[i]->ptr) continue;
+      if (!life->ptr) continue;
       auto& v = c->object_->components_;
       auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; });
       if (it != v.end()) v.erase(it);
     }
-    std::vector<std::pair<Object*, LifePtr>> queuedObjs;
-    queuedObjs.swap(destroyObjects_);
-    std::vector<Object*> objs;
-    std::vector<LifePtr> olives;
-    for (auto& [o, life] : queuedObjs) {
-      objs.push_back(o);
-      olives.push_back(life);
-    }
-    for (size_t i = 0; i < objs.size(); ++i) {
-      if (olives[i]->ptr) destroyNow(objs[i]);
+    std::vector<std::pair<Object*, LifePtr>> objs;
+    objs.swap(destroyObjects_);
+    for (auto& [o, life] : objs) {
+      if (life->ptr) destroyNow(o);
     }
   }
   std::erase_if(routines_, [](RoutineSlot& r) {

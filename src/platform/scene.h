@@ -455,6 +455,11 @@ class Scene {
   void flushDestroys();
   void applyLoad();
   void destroyNow(Object* o);
+  // Creation, enabling and a queued first activation, as far as the
+  // component's state and its object allow; and the way back.
+  void wake(Component* c);
+  void sleep(Component* c);
+  void sleepSubtree(Object* root);
   void activateSubtree(Object* root);
   void activateSubtrees(const std::vector<Object*>& roots);
   void sortedLive(std::vector<Component*>& out) const;
@@ -501,6 +506,18 @@ class Scene {
 };
 
 // ---------------------------------------------------------------------------
+
+// Calls fn for each component of list that is still alive when its turn
+// comes: a callback may destroy the ones after it.
+template <class F>
+void forEachAlive(const std::vector<Component*>& list, F&& fn) {
+  std::vector<LifePtr> lives;
+  lives.reserve(list.size());
+  for (Component* c : list) lives.push_back(c->life());
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (lives[i]->ptr) fn(list[i]);
+  }
+}
 
 template <class T>
 Ref<T>::Ref(T* p) {

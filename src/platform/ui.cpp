@@ -93,16 +93,12 @@ static UiElement* topmostAt(const Scene& scene, Vec2 p) {
 }
 
 static void notify(Object& o, void (UiPointerHandler::*fn)()) {
-  std::vector<LifePtr> lives;
   std::vector<Component*> list;
-  for (auto& c : o.components()) {
-    list.push_back(c.get());
-    lives.push_back(c->life());
-  }
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!lives[i]->ptr || !list[i]->isActiveAndEnabled()) continue;
-    if (auto* h = dynamic_cast<UiPointerHandler*>(list[i])) (h->*fn)();
-  }
+  for (auto& c : o.components()) list.push_back(c.get());
+  forEachAlive(list, [fn](Component* c) {
+    if (!c->isActiveAndEnabled()) return;
+    if (auto* h = dynamic_cast<UiPointerHandler*>(c)) (h->*fn)();
+  });
 }
 
 bool UiPointerRouter::press(Scene& scene, Vec2 screen) {
