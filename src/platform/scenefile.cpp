@@ -137,12 +137,15 @@ class Builder : public FieldLoader {
 
   // FieldLoader
 
+  static bool isPath(const Json& v, const char* what, std::string& error) {
+    if (v.is_string()) return true;
+    error = std::string("expected ") + what + ", found " + jsonTypeName(v);
+    return false;
+  }
+
   TexturePtr texture(const Json& v, std::string& error) override {
-    if (!v.is_string()) {
-      error = "expected a texture path, found " + jsonTypeName(v);
-      return nullptr;
-    }
-    return assets_.texture(v.get<std::string>(), &error);
+    return isPath(v, "a texture path", error) ? assets_.texture(v.get<std::string>(), &error)
+                                              : nullptr;
   }
 
   SpritePtr sprite(const Json& v, std::string& error) override {
@@ -204,27 +207,16 @@ class Builder : public FieldLoader {
   }
 
   MeshPtr mesh(const Json& v, std::string& error) override {
-    if (!v.is_string()) {
-      error = "expected a mesh name or OBJ path, found " + jsonTypeName(v);
-      return nullptr;
-    }
-    return assets_.mesh(v.get<std::string>(), &error);
+    return isPath(v, "a mesh name or OBJ path", error) ? assets_.mesh(v.get<std::string>(), &error)
+                                                       : nullptr;
   }
 
   AudioClipPtr audio(const Json& v, std::string& error) override {
-    if (!v.is_string()) {
-      error = "expected a WAV path, found " + jsonTypeName(v);
-      return nullptr;
-    }
-    return assets_.audio(v.get<std::string>(), &error);
+    return isPath(v, "a WAV path", error) ? assets_.audio(v.get<std::string>(), &error) : nullptr;
   }
 
   FontPtr font(const Json& v, std::string& error) override {
-    if (!v.is_string()) {
-      error = "expected a font path, found " + jsonTypeName(v);
-      return nullptr;
-    }
-    return assets_.font(v.get<std::string>(), &error);
+    return isPath(v, "a font path", error) ? assets_.font(v.get<std::string>(), &error) : nullptr;
   }
 
   bool deferRef(const Json& v, std::function<bool(Object*, std::string&)> resolve,

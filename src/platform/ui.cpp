@@ -42,6 +42,18 @@ ScreenRect UiElement::screenRect() const {
   return {px - w * pivot.x, py - h * pivot.y, w, h};
 }
 
+Vec2 UiElement::screenPivot() const {
+  const ScreenRect r = screenRect();
+  return {r.x + r.width * pivot.x, r.y + r.height * pivot.y};
+}
+
+void UiElement::setScreenPivot(Vec2 screen) {
+  const UiCanvas* c = canvas();
+  const float scale = c ? c->scaleFactor(scene().input()) : 1.0f;
+  // The pivot moves by the offset times the canvas scale.
+  position += (screen - screenPivot()) / scale;
+}
+
 void UiButton::click() {
   if (!interactable) return;
   // Copy: a binding may reload the scene or destroy this button.

@@ -43,6 +43,10 @@ class UiElement : public Component {
 
   ScreenRect screenRect() const;
   UiCanvas* canvas() const;
+  // The screen pixel of the pivot; moving it shifts position, since elements
+  // are laid out from anchors and offsets, not from the transform.
+  Vec2 screenPivot() const;
+  void setScreenPivot(Vec2 screen);
 };
 
 class UiImage : public UiElement {

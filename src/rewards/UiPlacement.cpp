@@ -6,19 +6,15 @@ namespace pindora {
 
 Vec3 placeOf(const Object& o) {
   if (auto* e = o.get<UiElement>()) {
-    const ScreenRect r = e->screenRect();
-    return {r.x + r.width * e->pivot.x, r.y + r.height * e->pivot.y, o.position().z};
+    const Vec2 p = e->screenPivot();
+    return {p.x, p.y, o.position().z};
   }
   return o.position();
 }
 
 void setPlace(Object& o, Vec3 place) {
   if (auto* e = o.get<UiElement>()) {
-    const Vec3 now = placeOf(o);
-    const UiCanvas* c = e->canvas();
-    const float scale = c ? c->scaleFactor(o.scene().input()) : 1.0f;
-    // The pivot moves by the offset times the canvas scale.
-    e->position += Vec2(place.x - now.x, place.y - now.y) / scale;
+    e->setScreenPivot({place.x, place.y});
     Vec3 p = o.position();
     p.z = place.z;
     o.setPosition(p);

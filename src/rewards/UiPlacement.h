@@ -1,8 +1,7 @@
 #pragma once
 // Where an object sits for the money displays: an interface element by the
 // screen point of its pivot (pixels, origin lower left), anything else by
-// its world position. Interface elements are laid out from their anchors and
-// offsets, not from the transform, so moving one means moving its offset.
+// its world position.
 
 #include "platform/scene.h"
 
