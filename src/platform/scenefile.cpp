@@ -592,19 +592,12 @@ class Builder : public FieldLoader {
 
 bool SceneFile::load(const std::string& path) {
   std::string text, err;
-  path_ = path;
-  documents_.clear();
-  objects_.clear();
-  templates_.clear();
-  materials_.clear();
-  loadErrors_.clear();
   if (!readAll(path, text, err)) {
+    loadText(path, "{}");
     loadErrors_.push_back(path + ": cannot read the scene file: " + err);
     return false;
   }
-  std::vector<std::string> included;
-  readFile(path, text, included);
-  return loadErrors_.empty();
+  return loadText(path, text);
 }
 
 bool SceneFile::loadText(const std::string& path, const std::string& text) {
