@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/png.h"
@@ -232,6 +234,10 @@ Runner::~Runner() {
   // The scene first: its components may still hold assets and the store.
   scene_.reset();
   if (store_) store_->commit();
+  if (!privateFolder_.empty()) {
+    std::error_code ec;
+    fs::remove_all(privateFolder_, ec);
+  }
 }
 
 std::string Runner::defaultScenePath() {
@@ -251,6 +257,10 @@ bool Runner::start(std::ostream& err) {
   }
   if (options_.store.empty()) {
     store_ = std::make_unique<MemoryStore>();
+    // A store in memory has no folder beside it: files of the run go into a
+    // temporary one that goes with it.
+    std::string tmpl = (fs::temp_directory_path() / "pindora-run-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) privateFolder_ = tmpl;
   } else {
     store_ = SqliteStore::open(options_.store);
     if (!store_) {
@@ -271,6 +281,10 @@ bool Runner::start(std::ostream& err) {
   }
   scene_ = std::make_unique<Scene>(*store_);
   scene_->setAssets(assets_.get());
+  services_.services.folders.data =
+      options_.store.empty() ? privateFolder_ : dataFolderOf(options_.store);
+  services_.services.folders.cache = cacheFolder();
+  services_.services.folders.pictures = picturesFolder();
   scene_->setServices(&services_.services);
   scene_->setPointerRouter(&router_);
   scene_->setScreenSize(options_.width, options_.height);

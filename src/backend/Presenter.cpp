@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/png.h"
 #include "platform/ui.h"
@@ -55,22 +56,9 @@ TexturePtr Presenter::readScreen() {
   return t;
 }
 
-std::string screenshotFolder() {
-  namespace fs = std::filesystem;
-  fs::path base;
-  if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x) {
-    base = x;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = fs::path(home) / "Pictures";
-  } else {
-    base = fs::temp_directory_path();
-  }
-  return (base / "Pindora").string();
-}
-
 void Presenter::saveScreenshot(const Texture& image) {
   namespace fs = std::filesystem;
-  std::string folder = screenshotFolder();
+  std::string folder = picturesFolder();
   std::error_code ec;
   fs::create_directories(folder, ec);
   char stamp[32];

@@ -60,7 +60,4 @@ class Presenter {
   int fpsFrames_ = 0;
 };
 
-// $XDG_PICTURES_DIR, else ~/Pictures, then "Pindora".
-std::string screenshotFolder();
-
 }  // namespace pindora
