@@ -293,7 +293,7 @@ TEST(RunnerArgsTest, OptionsAreCheckedOneByOne) {
     const char* message;
   } cases[] = {
       {{"--scene"}, "option --scene needs a value"},
-      {{"--dt", "0"}, "--dt needs seconds above 0"},
+      {{"--dt", "0"}, "--dt needs seconds from 0.001 to 1"},
       {{"--width", "wide"}, "--width needs pixels"},
       {{"--seed", "-3"}, "--seed needs a whole number"},
       {{"--frobnicate", "1"}, "option --frobnicate is not known"},

@@ -187,21 +187,24 @@ TEST_F(SceneFileTest, AllErrorsAreReportedAndNothingOfABrokenSceneRuns) {
   EXPECT_TRUE(f.scene->roots().empty());
 }
 
-TEST_F(SceneFileTest, TemplateErrorsNameTheTemplateFileAndTheInstancePath) {
+// A fault in a template's definition is one fault, however many instances
+// there are: the line names the template, once.
+TEST_F(SceneFileTest, TemplateErrorsNameTheTemplateFileAndTheTemplateOnce) {
   namespace fs = std::filesystem;
   std::string dir = test::makeTempDir("pindora-scenefile");
   std::ofstream(dir + "/parts.json")
       << R"({"templates": {"Card": {"name": "Card", "children": [{"name": "Face",
             "components": [{"type": "Probe", "Speed": "fast"}]}]}}})";
   std::ofstream(dir + "/main.json")
-      << R"({"include": ["parts.json"], "objects": [{"template": "Card", "name": "Card 1"}]})";
+      << R"({"include": ["parts.json"], "objects": [{"template": "Card", "name": "Card 1"},
+            {"template": "Card", "name": "Card 2"}, {"template": "Card", "name": "Card 3"}]})";
   SceneFile file;
   ASSERT_TRUE(file.load(dir + "/main.json"));
   std::vector<std::string> errors;
   f.scene->beginBuild();
   EXPECT_FALSE(file.build(*f.scene, assets, errors));
-  EXPECT_THAT(errors, ElementsAre(dir + "/parts.json: Card 1/Face: Probe.Speed: expected a "
-                                        "number, found a text"));
+  EXPECT_THAT(errors, ElementsAre(dir + "/parts.json: template 'Card'/Face: Probe.Speed: "
+                                        "expected a number, found a text"));
   fs::remove_all(dir);
 }
 
@@ -267,8 +270,9 @@ TEST_F(SceneFileTest, ATemplateThatContainsItselfIsAnError) {
       "B": {"name": "B", "children": [{"template": "A", "name": "a"}]}},
     "objects": [{"template": "A", "name": "Top"}]})",
                                           false);
-  EXPECT_THAT(errors,
-              ElementsAre(kData + "/scene.json: Top/b/a: template: template 'A' contains itself"));
+  EXPECT_THAT(
+      errors,
+      ElementsAre(kData + "/scene.json: template 'B'/a: template: template 'A' contains itself"));
 }
 
 TEST_F(SceneFileTest, ExecutionOrderRunsLowerFirstAcrossObjects) {

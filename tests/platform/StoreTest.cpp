@@ -627,14 +627,24 @@ void readReports(int fd, uint64_t* last, int* count,
   }
 }
 
-// Everything in the file, through a read-only connection of plain SQLite.
-// A writer killed while it created the store leaves no file, or one without
-// the table: both read as empty, as SqliteStore::open takes them for fresh.
-std::map<std::string, StoreValue> readAllReadOnly(const std::string& path) {
+// Everything in the file, read by plain SQLite from a copy of the file and
+// its WAL: an ordinary connection can recover a WAL that a kill cut short,
+// which a read-only one cannot, and the copy leaves the original as the kill
+// left it. A writer killed while it created the store leaves no file, or one
+// without the table: both read as empty, as SqliteStore::open takes them for
+// fresh.
+std::map<std::string, StoreValue> readAllFromACopy(const std::string& path) {
   std::map<std::string, StoreValue> out;
   if (!fs::exists(path)) return out;
+  const fs::path copyDir = fs::path(path).parent_path() / "verify";
+  fs::remove_all(copyDir);
+  fs::create_directories(copyDir);
+  const std::string copy = (copyDir / "store.db").string();
+  fs::copy_file(path, copy);
+  // The -shm is only an index of the WAL, rebuilt from it when missing.
+  if (fs::exists(path + "-wal")) fs::copy_file(path + "-wal", copy + "-wal");
   sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM store", -1, &stmt, nullptr);
   if (rc != SQLITE_OK && sqlite3_errmsg(db) == std::string("no such table: store")) {
@@ -712,7 +722,7 @@ TEST(StoreDurability, SurvivesAHundredSigkillsMidWrite) {
     maxWal = std::max<uintmax_t>(maxWal,
                                  fs::exists(path + "-wal") ? fs::file_size(path + "-wal", ec) : 0);
 
-    // Most rounds read the file with plain SQLite, read-only: that leaves the
+    // Most rounds read a copy of the files with plain SQLite: that leaves the
     // WAL as the kill left it, so the next writer starts on it and the WAL
     // grows past the checkpoint threshold, and kills land in checkpoints too.
     // Every eighth round opens it as the game does, which on closing
@@ -725,7 +735,7 @@ TEST(StoreDurability, SurvivesAHundredSigkillsMidWrite) {
       ASSERT_TRUE(log.problems().empty()) << log.problems()[0].text;
       contents = store->values();
     } else {
-      ASSERT_NO_FATAL_FAILURE(contents = readAllReadOnly(path));
+      ASSERT_NO_FATAL_FAILURE(contents = readAllFromACopy(path));
     }
     const uint64_t gen =
         contents.count("gen") ? static_cast<uint64_t>(std::get<int32_t>(contents["gen"])) : 0;
@@ -761,6 +771,7 @@ TEST(StoreDurability, SurvivesAHundredSigkillsMidWrite) {
     }
   }
   EXPECT_TRUE(filesStartingWith(dir.path(), "store.db.broken").empty());
+  fs::remove_all(fs::path(dir.path()) / "verify");
   auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "100 kills, " << committed << " frames committed, " << totalReports
             << " reports, largest WAL at a kill " << maxWal / 1024 << " KB, file "
