@@ -257,7 +257,7 @@ struct SqliteStore::Db {
       int rc = sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                          &walFrames, &copied);
       if (rc != SQLITE_OK) logDebug(std::string("store checkpoint: ") + sqlite3_errstr(rc));
-      if (rc == SQLITE_OK && copied == walFrames) trimWal();
+      if (rc == SQLITE_OK && walFrames > 0 && copied == walFrames) restartWal();
       lock.lock();
       // Each checkpoint syncs twice, so under a stream of commits they are
       // spaced out. The WAL starts over only once it has been copied whole,
@@ -269,18 +269,28 @@ struct SqliteStore::Db {
     }
   }
 
-  // A WAL that a large write grew is cut back here: SQLite would otherwise
-  // truncate it inside the next commit on the frame thread, tens of
-  // milliseconds for a large file. Everything is copied when this runs, so
-  // the truncating checkpoint only waits for the frame's commit to finish.
-  void trimWal() {
+  // Once every frame of the WAL is in the file, the WAL starts over from its
+  // beginning, and the commit that starts it syncs its new header; a WAL that
+  // a large write grew is also cut back, which SQLite would do inside a
+  // commit too. Both would cost the frame thread milliseconds, tens of them
+  // for a large WAL, so they are done here: a write of our own starts the
+  // WAL over. Meanwhile the frame's commits wait for the next frame.
+  void restartWal() {
+    std::lock_guard hold(commitMutex);
     std::error_code ec;
     const auto size = fs::file_size(walPath, ec);
-    if (ec || size <= kWalSizeLimit) return;
-    std::lock_guard hold(commitMutex);
-    int rc = sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                       nullptr);
-    if (rc != SQLITE_OK) logDebug(std::string("store WAL trim: ") + sqlite3_errstr(rc));
+    if (!ec && size > kWalSizeLimit) {
+      int rc = sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                         nullptr, nullptr);
+      if (rc != SQLITE_OK) logDebug(std::string("store WAL trim: ") + sqlite3_errstr(rc));
+    }
+    const std::string restart = "BEGIN IMMEDIATE; PRAGMA user_version = " +
+                                std::to_string(kSchemaVersion) + "; COMMIT;";
+    int rc = sqlite3_exec(checkpointer, restart.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_exec(checkpointer, "ROLLBACK", nullptr, nullptr, nullptr);
+      logDebug(std::string("store WAL restart: ") + sqlite3_errstr(rc));
+    }
   }
 
   // Falls back to SQLite's own checkpoints in the commit when no thread can run.
@@ -302,7 +312,7 @@ struct SqliteStore::Db {
     }
     if (started) {
       sqlite3_wal_hook(handle, walHook, this);  // replaces the automatic checkpoint
-      exec("PRAGMA journal_size_limit = -1");   // trimWal cuts the WAL back instead
+      exec("PRAGMA journal_size_limit = -1");   // restartWal cuts the WAL back instead
     } else {
       sqlite3_close_v2(checkpointer);
       checkpointer = nullptr;
