@@ -386,6 +386,8 @@ struct Services {
   MediaIndex* mediaIndex = nullptr;
   const Clock* clock = nullptr;
   Folders folders;
+  // The run shows the frame-rate label (--fps).
+  bool showFps = false;
 };
 
 // Services with the recording providers, owning them.
