@@ -65,7 +65,7 @@ Named classify(const Colour& c) {
     h = 60 * ((c.r - c.g) / d + 4);
   }
   const char* name;
-  if (h < 12 || h >= 340) {
+  if (h < 12 || h >= 350) {
     name = "red";
   } else if (h < 42) {
     name = "orange";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
+#include "services/DesktopSocialSdk.h"
 #include "services/Notes.h"
 #include "services/SocialHook.h"
 #include "stencils/ActivatingVictoryMusic.h"
@@ -125,6 +126,26 @@ TEST(SocialHook, AFailedStartLeavesOneLogLine) {
   EXPECT_EQ(f.services.social.activations, 0);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("social platform SDK failed to initialise"), std::string::npos);
+}
+
+TEST(DesktopSocialSdk, TheWindowPausesTheGameWhileNobodySeesIt) {
+  SocialScene f;
+  DesktopSocialSdk sdk;
+  f.services.services.social = &sdk;
+  // Minimised before the scene is up: paused from the start.
+  sdk.windowShown(false);
+  ASSERT_TRUE(f.scene->loadInitial());
+  EXPECT_TRUE(sdk.isInitialized());
+  EXPECT_EQ(sdk.activations(), 1);
+  EXPECT_EQ(f.scene->timeScale(), 0.0f);
+  sdk.windowShown(true);
+  EXPECT_EQ(f.scene->timeScale(), 1.0f);
+  // A second "hidden" (minimised, then hidden) pauses once and stays paused.
+  sdk.windowShown(false);
+  sdk.windowShown(false);
+  EXPECT_EQ(f.scene->timeScale(), 0.0f);
+  sdk.windowShown(true);
+  EXPECT_EQ(f.scene->timeScale(), 1.0f);
 }
 
 }  // namespace

@@ -1,26 +1,30 @@
-// Every label of the shipped scene has a translation in every language, so a
-// label added without one fails here; and a chosen language reaches the
-// screens.
+// The settings of the shipped scene: every label has a translation in every
+// language, so a label added without one fails here; a chosen language
+// reaches the screens; music switched off stays off after a restart.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "app/Runner.h"
+#include "platform/audio.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 #include "services/LanguagePack.h"
 #include "services/SwatchMark.h"
+#include "support/TestSupport.h"
 
 namespace pindora {
 namespace {
 
-std::unique_ptr<Runner> startGame(int langCode = -1) {
+std::unique_ptr<Runner> startGame(int langCode = -1, const std::string& store = "") {
   RunnerOptions options;
   options.scene = PINDORA_SOURCE_DIR "/content/scene/game.json";
+  options.store = store;
   auto runner = std::make_unique<Runner>(options);
   std::ostringstream err;
   EXPECT_TRUE(runner->start(err)) << err.str();
@@ -110,6 +114,34 @@ TEST(Translations, TheSettingsPanelSwitchesTheLanguageAtOnce) {
   EXPECT_EQ(s.find("Settings/Panel/Card/MusicName")->get<UiText>()->text, "Musique");
   EXPECT_TRUE(s.find("Settings/Panel/Card/French/Chosen")->activeSelf());
   EXPECT_FALSE(s.find("Settings/Panel/Card/English/Chosen")->activeSelf());
+}
+
+TEST(SettingsPanel, MusicSwitchedOffStaysOffAfterARestart) {
+  std::string dir = test::makeTempDir();
+  std::string store = dir + "/store.db";
+  {
+    auto runner = startGame(-1, store);
+    std::istringstream script(
+        "tap MenuCanvas/SettingsButton\n"
+        "expect-active Settings/Panel 1\n"
+        "tap Settings/Panel/Card/Music\n"
+        "expect-int Sound1 0\n"
+        "expect-active Settings/Panel/Card/Music/Line 1\n"
+        "tap Settings/Panel/Card/Close\n"
+        "expect-active Settings/Panel 0\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(runner->runScript(script, "test", out, err), Runner::kOk) << err.str();
+    EXPECT_EQ(runner->scene().find("GamePlay/Sounds/Music")->get<AudioSource>()->volume, 0.0f);
+  }
+  auto again = startGame(-1, store);
+  Scene& s = again->scene();
+  // The play screen's switch and the panel's agree with what was stored.
+  EXPECT_EQ(s.find("GamePlay/Sounds/Music")->get<AudioSource>()->volume, 0.0f);
+  EXPECT_TRUE(s.find("PlayCanvas/Music/Line")->activeSelf());
+  EXPECT_FALSE(s.find("PlayCanvas/Sounds/Line")->activeSelf());
+  EXPECT_EQ(s.find("GamePlay/Sounds/Click")->get<AudioSource>()->volume, 1.0f);
+  again.reset();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
