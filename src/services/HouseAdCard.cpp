@@ -12,6 +12,7 @@ PINDORA_COMPONENT(HouseAdCard) {
   t.field("CloseButton", &HouseAdCard::CloseButton);
   t.field("Countdown", &HouseAdCard::Countdown);
   t.method("Close", &HouseAdCard::Close);
+  t.method("Escape", &HouseAdCard::Escape);
 }
 
 HouseAdCard::~HouseAdCard() {
@@ -77,6 +78,14 @@ void HouseAdCard::Close() {
   if (Card) Card->setActive(false);
   // Closing a video before its end leaves it unfinished.
   if (attached_) attached_->finished(kind_, left_ <= 0);
+}
+
+}  // namespace pindora
+
+namespace pindora {
+
+void HouseAdCard::Escape() {
+  if (up_ && CloseButton && CloseButton->activeSelf()) Close();
 }
 
 }  // namespace pindora

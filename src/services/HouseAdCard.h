@@ -27,6 +27,9 @@ class HouseAdCard : public Component {
   void present(AdKind kind);
   // Bound to the close button.
   void Close();
+  // Esc: closes the card only when its close button is up, and keeps Esc
+  // from reaching the screen beneath while it is not.
+  void Escape();
 
   bool up() const { return up_; }
 

@@ -83,14 +83,14 @@ Named classify(const Colour& c) {
     name = "pink";
   }
   // Dull orange and red are brown.
-  if ((std::string(name) == "orange" || std::string(name) == "red") && v < 0.72f && s > 0.3f &&
+  if ((std::string(name) == "orange" || std::string(name) == "red") && v < 0.72f && s > 0.15f &&
       v > 0.2f) {
     name = "brown";
   }
   Shade shade = Shade::Plain;
   if (v > 0.82f && s < 0.5f) {
     shade = Shade::Light;
-  } else if (v < 0.5f) {
+  } else if (v < 0.65f) {
     shade = Shade::Dark;
   }
   return {&family(name), shade};
@@ -154,6 +154,7 @@ Colour SwatchMark::colour() const {
 void SwatchMark::place() {
   Object& swatch = object();
   markText_ = symbol(colour());
+  nameText_ = colourName(colour());
   // Two shades that share a symbol in one palette are told apart by a number.
   if (Object* palette = swatch.parent()) {
     int same = 0;
@@ -163,6 +164,8 @@ void SwatchMark::place() {
       if (other && !other->isClear() && symbol(other->colour()) == markText_) ++same;
     }
     if (same > 0) markText_ += std::to_string(same + 1);
+    // The name says the number too, so it matches the mark.
+    nameText_ = colourName(colour()) + (same > 0 ? " " + std::to_string(same + 1) : "");
   }
   Object* mark = scene().instantiate(*MarkSample);
   // Beside the lock and price of a locked swatch, towards its far rim.
@@ -187,7 +190,7 @@ void SwatchMark::onEnable() {
 
 void SwatchMark::onPointerRelease() {
   if (isClear() || !helpOn() || !NameLabel) return;
-  NameLabel->show(colourName(colour()));
+  NameLabel->show(nameText_.empty() ? colourName(colour()) : nameText_);
 }
 
 }  // namespace pindora

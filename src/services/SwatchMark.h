@@ -2,7 +2,8 @@
 // Colour-blind help on a palette swatch. With the "ColourHelp" setting on,
 // each swatch wears a symbol for its colour family (hollow for a light shade,
 // doubled for a dark one), distinct within its palette, and picking a swatch
-// shows the colour's name.
+// shows the colour's name. Two shades that share a symbol in one palette are
+// numbered, in the mark and in the name alike ("■■2", "Dark blue 2").
 
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ class SwatchMark : public Component {
 
   Ref<Object> mark_;
   std::string markText_;
+  std::string nameText_;
 };
 
 }  // namespace pindora

@@ -61,7 +61,11 @@ std::set<std::string> playerTexts(Scene& scene) {
       for (auto& item : f.get(*c)) out.insert(item.get<std::string>());
     }
   }
-  for (const std::string& name : SwatchMark::allNames()) out.insert(name);
+  // Two shades of one palette that share a symbol are numbered.
+  for (const std::string& name : SwatchMark::allNames()) {
+    out.insert(name);
+    out.insert(name + " 2");
+  }
   std::erase_if(out, [](const std::string& t) { return !hasLetters(t); });
   return out;
 }

@@ -72,9 +72,12 @@ TEST(HouseAdvertising, AnInterstitialCanBeClosedAfterThreeSeconds) {
   f.frames(60 * 2 + 30);
   EXPECT_FALSE(f.closeShown());
   EXPECT_EQ(f.countdown(), "1");
+  // Esc waits for the close button too.
+  f.card().Escape();
+  EXPECT_TRUE(f.cardUp());
   f.frames(40);
   EXPECT_TRUE(f.closeShown());
-  f.card().Close();
+  f.card().Escape();
   EXPECT_FALSE(f.cardUp());
   f.frames(1);
   EXPECT_EQ(f.heard.calls, (std::vector<std::string>{"loaded", "shown", "closed"}));
