@@ -42,6 +42,8 @@ struct AdScene : SceneFixture {
       return true;
     });
   }
+  // The scene goes first: its card still talks to the service.
+  ~AdScene() { scene.reset(); }
   void start() {
     ASSERT_TRUE(scene->loadInitial());
     ads.setInterstitialListener(&heard);

@@ -32,6 +32,8 @@ struct InterScene : FlowScene {
       inter->add<VexoAddInterstitial>();
     };
   }
+  // The scene goes first: its components still talk to the service.
+  ~InterScene() { scene.reset(); }
   Object* inter() const { return scene->findWithTag("Inter"); }
   VexoAddInterstitial& component() const { return *inter()->get<VexoAddInterstitial>(); }
   // One switch as the retry button makes it, up to the new scene's first frame.
