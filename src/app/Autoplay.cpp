@@ -66,7 +66,9 @@ std::string describe(const AutoplayStats& st) {
   return "level " + std::to_string(st.level) + ": " + std::to_string(st.stencils) +
          (st.stencils == 1 ? " stencil, " : " stencils, ") + std::to_string(st.strokes) +
          (st.strokes == 1 ? " stroke, " : " strokes, ") + seconds + " s, money " +
-         std::to_string(st.money);
+         std::to_string(st.money) +
+         (st.whiteLeft > 0 ? ", " + std::to_string(st.whiteLeft) + " open pixels left white"
+                           : std::string());
 }
 
 OpenWhite openWhite(const Texture& picture, const Texture& stencil, Rect area) {
@@ -138,6 +140,15 @@ void Autoplay::idle(int frames) {
 void Autoplay::stroke(const std::vector<IVec2>& pixels) {
   for (IVec2 p : pixels) queue_.push_back({{}, p, true, true});
   queue_.push_back({{}, pixels.back(), true, false});
+}
+
+void Autoplay::countWhiteLeft(const StencilManager& sm) {
+  if (stencil_ < 0 || stencil_ >= static_cast<int>(sm.St.size()) || !sm.St[stencil_]) return;
+  const AutoPaintMe* apm = sm.APM.get();
+  if (!apm || !apm->tex) return;
+  stats_.whiteLeft += static_cast<int>(
+      openWhite(*apm->tex, *sm.St[stencil_], AutoPaintMe::kPaintArea).pixels.size());
+  stencil_ = -1;
 }
 
 void Autoplay::resetStencil(int index) {
@@ -259,6 +270,7 @@ void Autoplay::evaluate() {
   }
 
   if (sm && endReached(*sm)) {
+    countWhiteLeft(*sm);
     const bool shown =
         !sm->Finita || !sm->Finita->FinalButtons || sm->Finita->FinalButtons->activeInHierarchy();
     if (!shown) {
@@ -295,7 +307,10 @@ void Autoplay::evaluate() {
     return;
   }
   waiting_.clear();
-  if (sm->actualStencil != stencil_) resetStencil(sm->actualStencil);
+  if (sm->actualStencil != stencil_) {
+    countWhiteLeft(*sm);
+    resetStencil(sm->actualStencil);
+  }
   if (now - stencilSince_ > limits_.secondsPerStencil) {
     char text[120];
     std::snprintf(text, sizeof text, "stencil %d of %d is not done after %.0f s of game time",
@@ -482,6 +497,13 @@ int autoplayAll(Runner& runner, std::ostream& out, std::ostream& err, AutoplayLi
     }
     out << describe(bot.stats()) << "\n" << std::flush;
     const int index = bot.stats().level - 1;
+    if (bot.stats().whiteLeft > 0) {
+      // The picture ended with paper a child may never find: a level whose
+      // open area the roller cannot fully colour.
+      err << "autoplay-all: level " << index + 1 << ": " << bot.stats().whiteLeft
+          << " open pixels were still white when their stencils were done\n";
+      return 1;
+    }
     if (index != previous + 1) {
       err << "autoplay-all: level " << index + 1 << " came after level " << previous + 1
           << "; the next button should open the following level\n";

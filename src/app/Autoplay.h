@@ -46,9 +46,13 @@ struct AutoplayStats {
   int strokes = 0;
   double seconds = 0;  // game time from the first tick to the end
   int32_t money = 0;   // stored "Money" at the end
+  // Open pixels of its stencil still white when each stencil was done, added
+  // up: a stencil ends with up to 9, but a picture the bot finishes has none.
+  int whiteLeft = 0;
 };
 
-// "level 1: 2 stencils, 14 strokes, 38.2 s, money 250"
+// "level 1: 2 stencils, 14 strokes, 38.2 s, money 250"; the white pixels
+// left follow when there are any.
 std::string describe(const AutoplayStats& stats);
 
 class Autoplay {
@@ -107,6 +111,8 @@ class Autoplay {
   bool endReached(const StencilManager& sm) const;
   bool rewardsSettled() const;
   void resetStencil(int index);
+  // Counts what the stencil being coloured left white once it is done.
+  void countWhiteLeft(const StencilManager& sm);
 
   Runner& runner_;
   AutoplayLimits limits_;

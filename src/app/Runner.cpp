@@ -290,6 +290,9 @@ bool Runner::start(std::ostream& err) {
   scene_->setScreenSize(options_.width, options_.height);
   if (options_.seed) scene_->seed(*options_.seed);
   scene_->setBuilder([this](Scene& scene) {
+    // Every build hands out fresh textures, so a reload never shows the
+    // paint of an earlier play.
+    assets_->beginSceneBuild();
     std::vector<std::string> errors;
     bool ok = file_->build(scene, *assets_, errors);
     for (auto& e : errors) {
