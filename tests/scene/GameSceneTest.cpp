@@ -7,12 +7,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Runner.h"
 #include "canvas/AutoPaintMe.h"
 #include "canvas/AutoPen.h"
 #include "flow/NextLevelButton.h"
 #include "flow/UniversalLevel.h"
+#include "platform/render.h"
 #include "stencils/ActivatingVictoryMusic.h"
 #include "stencils/StencilManager.h"
 
@@ -121,22 +123,75 @@ TEST_F(GameSceneTest, StoredPlayStateOpensTheStoredLevel) {
   EXPECT_EQ(runner_->store().getInt("Scene"), 0);
 }
 
-TEST_F(GameSceneTest, ChooserShowsOneCardAndItsCardOpensTheLevel) {
+TEST_F(GameSceneTest, ChooserShowsEveryLevelLockedOnesLockedAndTheOpenCardOpensItsLevel) {
   start();
   ASSERT_EQ(run("frames 2\ntap MenuCanvas/Levels\nframes 2\n"), Runner::kOk) << err_.str();
   EXPECT_TRUE(activeInHierarchy("ChooseLevel"));
   EXPECT_FALSE(activeInHierarchy("GamePlay/Levels"));
   EXPECT_FALSE(activeInHierarchy("MenuCanvas"));
-  // With nothing finished yet only level 0 is open: the template card alone.
-  EXPECT_EQ(find("ChooseLevel/Row")->children().size(), 2u);
+  // With nothing finished yet only level 0 is open; the others are there,
+  // numbered, with the locked look, and nothing to slide back to.
+  EXPECT_EQ(find("ChooseLevel/Row")->children().size(), 1u + kLevels);
+  for (int i = 0; i < kLevels; ++i) {
+    SCOPED_TRACE(i);
+    const std::string card = "ChooseLevel/Row/Уровень " + std::to_string(i);
+    ASSERT_NE(find(card), nullptr);
+    EXPECT_EQ(find(card + "/Number")->get<TextMesh>()->text, std::to_string(i + 1));
+    EXPECT_EQ(activeInHierarchy(card + "/Lock"), i > 0);
+    const MaterialPtr& face = find(card + "/Cube.001")->get<MeshRenderer>()->material;
+    EXPECT_EQ(face->name == "CardLocked", i > 0) << face->name;
+  }
+  EXPECT_FALSE(activeInHierarchy("ChooseLevel/ChooserCanvas/Previous"));
+  EXPECT_TRUE(activeInHierarchy("ChooseLevel/ChooserCanvas/Next"));
 
-  ASSERT_EQ(run("seconds 3\ntap ChooseLevel/Row/Card\nframes 2\n"), Runner::kOk) << err_.str();
+  // A locked card does nothing; the open one starts its level.
+  ASSERT_EQ(run("call ChooseLevel/Row/Slider LevelSlicing NextLevel\nseconds 3\n"
+                "tap ChooseLevel/Row/Уровень 1\nframes 2\n"),
+            Runner::kOk)
+      << err_.str();
+  EXPECT_TRUE(activeInHierarchy("ChooseLevel"));
+  ASSERT_EQ(run("call ChooseLevel/Row/Slider LevelSlicing PreviousLevel\nseconds 3\n"
+                "tap ChooseLevel/Row/Уровень 0\nframes 2\n"),
+            Runner::kOk)
+      << err_.str();
   EXPECT_FALSE(activeInHierarchy("ChooseLevel"));
   EXPECT_TRUE(activeInHierarchy("PlayCanvas"));
   Object* drawing = activeDrawing();
   ASSERT_NE(drawing, nullptr);
   EXPECT_EQ(drawing->path(), "GamePlay/Levels/Уровень 0/Drawing");
   EXPECT_TRUE(drawing->get<AutoPaintMe>()->enabled());
+}
+
+TEST_F(GameSceneTest, AReopenedLevelStartsWithCleanCardsAsOnAFreshStart) {
+  start();
+  // The cards and the sheet of level 1 as a fresh start shows them, once the
+  // first card rests.
+  const std::string level = "GamePlay/Levels/Уровень 0/";
+  auto pixels = [&] {
+    std::vector<std::vector<uint8_t>> out;
+    for (const char* part : {"Stencil 0", "Stencil 1", "Drawing"}) {
+      Object* o = find(level + part);
+      EXPECT_NE(o, nullptr) << part;
+      if (!o) continue;
+      const Texture& t = *o->get<SpriteRenderer>()->sprite->texture;
+      out.emplace_back(t.data(), t.data() + t.byteSize());
+    }
+    return out;
+  };
+  ASSERT_EQ(run("frames 2\ntap MenuCanvas/Play\nseconds 6\n"), Runner::kOk) << err_.str();
+  const auto fresh = pixels();
+  ASSERT_EQ(fresh.size(), 3u);
+
+  // Painted to its end, then opened again from the chooser in the same run.
+  ASSERT_EQ(run("autoplay\nseconds 2\ntap PlayCanvas/End/Card/Levels\nseconds 3\n"
+                "call ChooseLevel/Row/Slider LevelSlicing PreviousLevel\nseconds 3\n"
+                "tap ChooseLevel/Row/Уровень 0\nseconds 6\n"),
+            Runner::kOk)
+      << err_.str();
+  ASSERT_EQ(activeDrawing()->path(), level + "Drawing");
+  const auto again = pixels();
+  ASSERT_EQ(again.size(), fresh.size());
+  for (size_t i = 0; i < fresh.size(); ++i) EXPECT_TRUE(again[i] == fresh[i]) << "texture " << i;
 }
 
 }  // namespace
