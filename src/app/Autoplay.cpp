@@ -9,6 +9,7 @@
 #include "canvas/AutoPaintMe.h"
 #include "canvas/Brush.h"
 #include "flow/NextLevelButton.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "rewards/CrazyDiamond.h"
@@ -34,6 +35,8 @@ constexpr int kStep = 10;
 constexpr int kToolTapsPerStencil = 8;
 // A menu button may be covered by a fade for a moment; tap again after this.
 constexpr double kMenuRetry = 1.0;
+// How long the window's loop lets a finished picture be seen before next.
+constexpr double kEndScreenPause = 3.0;
 
 Object* findDrawing(Scene& s) {
   return s.findWithTag("Drawing");
@@ -218,10 +221,70 @@ Autoplay::Status Autoplay::tick() {
 }
 
 Autoplay::Status Autoplay::drive(Scene& scene) {
+  if (status_ != Status::Running) return status_;
   Pointer p;
   Status st = decide(p);
   scene.setPointer(p.at, p.down);
   return st;
+}
+
+AutoplayLoop::AutoplayLoop(Runner& runner, AutoplayLimits limits)
+    : runner_(runner), limits_(limits), bot_(std::make_unique<Autoplay>(runner, limits)) {}
+
+void AutoplayLoop::stop() {
+  if (!running_) return;
+  running_ = false;
+  logInfo("autoplay: stopped; the game is yours");
+}
+
+void AutoplayLoop::drive(Scene& scene) {
+  if (!running_) return;
+  if (loadsBefore_ >= 0) {
+    if (scene.time() - waitSince_ < kEndScreenPause) return;
+    if (clickFrames_ > 0) {
+      // Down on one frame, up on the next: a click on the button.
+      scene.setPointer(next_, clickFrames_ == 2);
+      --clickFrames_;
+      return;
+    }
+    scene.setPointer(next_, false);
+    if (scene.loadsCompleted() == loadsBefore_) {
+      if (scene.time() - waitSince_ > kEndScreenPause + limits_.waitSeconds) {
+        logWarning("autoplay: the next button did not open the next picture");
+        stop();
+      }
+      return;
+    }
+    loadsBefore_ = -1;
+    bot_ = std::make_unique<Autoplay>(runner_, limits_);
+  }
+  const Autoplay::Status st = bot_->drive(scene);
+  if (st == Autoplay::Status::Done) {
+    ++done_;
+    logInfo("autoplay: " + describe(bot_->stats()));
+    finishPicture(scene);
+  } else if (st == Autoplay::Status::Failed) {
+    logWarning("autoplay: " + bot_->error());
+    stop();
+  }
+}
+
+void AutoplayLoop::finishPicture(Scene& scene) {
+  UiButton* next = findButton(scene, "NextLevelButton", "OnButton");
+  int last = -1;
+  for (const UiBinding& on : next ? next->onClick : std::vector<UiBinding>{}) {
+    if (auto* b = on.target ? on.target->get<NextLevelButton>() : nullptr) last = b->GeneralMaxLevel;
+  }
+  if (!next || scene.store().getInt("actualLevel") >= last) {
+    // After the last level next leads to the chooser: the bot is done.
+    logInfo("autoplay: every picture is coloured");
+    running_ = false;
+    return;
+  }
+  next_ = next->screenRect().centre();
+  clickFrames_ = 2;
+  loadsBefore_ = scene.loadsCompleted();
+  waitSince_ = scene.time();
 }
 
 bool Autoplay::playToEnd() {

@@ -70,17 +70,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     Scene& scene = runner.scene();
-    Autoplay bot(runner);
+    AutoplayLoop bot(runner);
     if (opts.autoplay) {
-      presenter.setBeforeStep([&bot, reported = false](Scene& s) mutable {
-        Autoplay::Status st = bot.drive(s);
-        if (st == Autoplay::Status::Running || reported) return;
-        reported = true;
-        if (st == Autoplay::Status::Done) {
-          logInfo("autoplay: the picture is finished");
-        } else {
-          logWarning("autoplay: " + bot.error());
-        }
+      // Any key or click of the player's ends the show and gives the game back.
+      presenter.setBeforeStep([&bot, &presenter](Scene& s) {
+        if (presenter.keys().pressed) bot.stop();
+        bot.drive(s);
       });
     }
     Uint64 last = SDL_GetPerformanceCounter();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Runner.h"
 #include "canvas/AutoPaintMe.h"
 #include "canvas/AutoPen.h"
@@ -192,6 +193,31 @@ TEST_F(GameSceneTest, AReopenedLevelStartsWithCleanCardsAsOnAFreshStart) {
   const auto again = pixels();
   ASSERT_EQ(again.size(), fresh.size());
   for (size_t i = 0; i < fresh.size(); ++i) EXPECT_TRUE(again[i] == fresh[i]) << "texture " << i;
+}
+
+TEST_F(GameSceneTest, TheWindowsAutoplayColoursPictureAfterPictureUntilStopped) {
+  start();
+  AutoplayLoop loop(*runner_);
+  Scene& scene = runner_->scene();
+  // Two pictures, the click on next in between.
+  for (int i = 0; i < 60 * 120 && loop.picturesDone() < 2; ++i) {
+    loop.drive(scene);
+    runner_->frame();
+  }
+  ASSERT_EQ(loop.picturesDone(), 2);
+  EXPECT_EQ(runner_->store().getInt("MaxLevel"), 2);
+  EXPECT_EQ(runner_->store().getInt("actualLevel"), 1);
+
+  // A key or click stops it: the pointer is the player's from then on.
+  loop.stop();
+  EXPECT_FALSE(loop.running());
+  scene.setPointer({3, 4}, true);
+  for (int i = 0; i < 10; ++i) {
+    loop.drive(scene);
+    EXPECT_EQ(scene.input().pointer, Vec2(3, 4));
+    EXPECT_TRUE(scene.input().pointerDown);
+    runner_->frame();
+  }
 }
 
 }  // namespace
