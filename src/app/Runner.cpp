@@ -262,6 +262,11 @@ bool Runner::start(std::ostream& err) {
     std::string tmpl = (fs::temp_directory_path() / "pindora-run-XXXXXX").string();
     if (mkdtemp(tmpl.data())) privateFolder_ = tmpl;
   } else {
+    std::string why;
+    if (!lock_.held() && !lock_.acquire(options_.store, why)) {
+      err << "pindora: " << why << "\n";
+      return false;
+    }
     store_ = SqliteStore::open(options_.store);
     if (!store_) {
       err << "pindora-sim: cannot open the store " << options_.store << "\n";

@@ -7,6 +7,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Runner.h"
+#include "app/StoreLock.h"
 #include "backend/DeviceHaptics.h"
 #include "backend/Options.h"
 #include "backend/Presenter.h"
@@ -41,6 +42,14 @@ int main(int argc, char** argv) {
   ro.width = opts.width;
   ro.height = opts.height;
 
+  // Before any window: a second game on the same store says so and stops,
+  // rather than overwrite the first one's progress.
+  StoreLock lock;
+  if (!ro.store.empty() && !lock.acquire(ro.store, error)) {
+    std::cerr << "pindora: " << error << "\n";
+    return 1;
+  }
+
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "pindora: cannot start SDL: " << SDL_GetError() << "\n";
@@ -63,6 +72,7 @@ int main(int argc, char** argv) {
     ro.width = presenter.window().drawableWidth();
     ro.height = presenter.window().drawableHeight();
     Runner runner(ro);
+    runner.adoptLock(std::move(lock));
     DeviceHaptics haptics;
     runner.services().services.haptics = &haptics;
     if (!runner.start(std::cerr)) {
