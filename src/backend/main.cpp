@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
           code = 1;
         }
       }
-      if (!running || finalFrame) break;
+      if (!running || scene.quitRequested() || finalFrame) break;
     }
   }
   SDL_Quit();

@@ -220,5 +220,45 @@ TEST_F(GameSceneTest, TheWindowsAutoplayColoursPictureAfterPictureUntilStopped) 
   }
 }
 
+TEST_F(GameSceneTest, BackInPlayReturnsToWherePlayWasEntered) {
+  start();
+  // From the menu, also after "Paint again" reloaded the scene.
+  ASSERT_EQ(run("frames 2\ntap MenuCanvas/Play\nseconds 1\n"
+                "call PlayCanvas/End/Card/Retry RetryButton OnButton\nseconds 2\n"),
+            Runner::kOk)
+      << err_.str();
+  ASSERT_TRUE(activeInHierarchy("PlayCanvas"));
+  ASSERT_EQ(run("tap PlayCanvas/Back\nseconds 2\n"), Runner::kOk) << err_.str();
+  EXPECT_TRUE(activeInHierarchy("MenuCanvas"));
+  EXPECT_FALSE(activeInHierarchy("ChooseLevel"));
+
+  // From the chooser.
+  ASSERT_EQ(run("tap MenuCanvas/Levels\nseconds 3\ntap ChooseLevel/Row/Уровень 0\nseconds 1\n"
+                "tap PlayCanvas/Back\nseconds 2\n"),
+            Runner::kOk)
+      << err_.str();
+  EXPECT_TRUE(activeInHierarchy("ChooseLevel"));
+  EXPECT_FALSE(activeInHierarchy("MenuCanvas"));
+  EXPECT_EQ(runner_->store().getInt("Scene"), 0);
+}
+
+TEST_F(GameSceneTest, QuitInTheMenuAsksFirst) {
+  start();
+  Scene& scene = runner_->scene();
+  ASSERT_EQ(run("frames 2\ntap MenuCanvas/Quit\nframes 1\n"), Runner::kOk) << err_.str();
+  EXPECT_TRUE(activeInHierarchy("MenuCanvas/QuitQuestion"));
+  EXPECT_FALSE(scene.quitRequested());
+  // The question covers the menu: its buttons take no click meanwhile.
+  ASSERT_EQ(run("tap MenuCanvas/Play\nframes 1\n"), Runner::kOk) << err_.str();
+  EXPECT_TRUE(activeInHierarchy("MenuCanvas"));
+  ASSERT_EQ(run("tap MenuCanvas/QuitQuestion/Panel/Stay\nframes 1\n"), Runner::kOk) << err_.str();
+  EXPECT_FALSE(activeInHierarchy("MenuCanvas/QuitQuestion"));
+  EXPECT_FALSE(scene.quitRequested());
+  ASSERT_EQ(run("tap MenuCanvas/Quit\nframes 1\ntap MenuCanvas/QuitQuestion/Panel/Leave\n"),
+            Runner::kOk)
+      << err_.str();
+  EXPECT_TRUE(scene.quitRequested());
+}
+
 }  // namespace
 }  // namespace pindora
