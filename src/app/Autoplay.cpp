@@ -364,7 +364,8 @@ void Autoplay::evaluate() {
 
   const int n = static_cast<int>(sm->AllStencil.size());
   const bool shield = sm->ProtectCollision && sm->ProtectCollision->activeSelf();
-  if (sm->Timer >= 0 || shield || sm->actualStencil >= n) {
+  const bool still = !sm->APC || sm->APC->takesPress();
+  if (sm->Timer >= 0 || shield || !still || sm->actualStencil >= n) {
     waitFor(sm->actualStencil == 0 ? "the first card" : "the next card");
     idle(1);
     return;
