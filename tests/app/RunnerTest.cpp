@@ -325,7 +325,7 @@ TEST_F(RunnerTest, ASecondRunOnTheSameStoreStopsAndLeavesTheFirstOneItsStore) {
   Runner second(runner->options());
   std::ostringstream secondErr;
   EXPECT_FALSE(second.start(secondErr));
-  EXPECT_EQ(secondErr.str(), "pindora: Pindora is already running with the store " +
+  EXPECT_EQ(secondErr.str(), options.program + ": Pindora is already running with the store " +
                                  options.store + "; this one stops\n");
   // The first goes on with its own progress.
   ASSERT_EQ(run("set-int Money 170\nexpect-int Money 170\n"), Runner::kOk) << err.str();
