@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/png.h"
 #include "platform/store.h"
+#include "platform/version.h"
 
 using namespace pindora;
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opts.version) {
-    std::cout << "pindora " << PINDORA_VERSION << "\n";
+    std::cout << "pindora " << kVersion << "\n";
     return 0;
   }
 
