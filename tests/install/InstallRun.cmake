@@ -68,7 +68,7 @@ check_run("pindora-sim --autoplay-all" COMMAND ${prefix}/bin/pindora-sim --autop
 if(WINDOW)
   find_program(XVFB_RUN xvfb-run)
   set(shot ${WORK}/home/menu.png)
-  set(game ${prefix}/bin/pindora --frames 60 --screenshot ${shot})
+  set(game ${prefix}/bin/pindora --frames 120 --screenshot ${shot})
   if(XVFB_RUN)
     check_run("pindora --frames" COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${game})
   else()
