@@ -18,7 +18,6 @@ namespace pindora {
 struct PresenterOptions {
   WindowOptions window;
   bool audio = true;
-  bool showFps = false;
 };
 
 class Presenter {
@@ -47,6 +46,7 @@ class Presenter {
   Window& window() { return window_; }
   GlRenderer& renderer() { return *renderer_; }
   Audio& audio() { return audio_; }
+  InputPump& input() { return input_; }
 
  private:
   void back(Scene& scene);
@@ -59,8 +59,6 @@ class Presenter {
   InputPump input_;
   KeyActions keys_;
   std::function<void(Scene&)> beforeStep_;
-  float fpsTime_ = 0;
-  int fpsFrames_ = 0;
 };
 
 }  // namespace pindora
