@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 const char* const kRunnerUsage =
     "usage: pindora-sim [--scene FILE] [--store FILE] [--seed N] [--dt SECONDS]\n"
     "                   [--width W --height H] [--script FILE|-] [--autoplay-all]\n"
+    "       pindora-sim --help | --version\n"
     "Loads a scene headless and runs a script of commands against it, one a line:\n"
     "  frames N | seconds S | press X Y | move X Y | release\n"
     "  press-pixel PX PY | move-pixel PX PY | tap PATH\n"

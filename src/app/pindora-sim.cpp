@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
   using pindora::Runner;
   pindora::RunnerOptions options;
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "pindora-sim " << PINDORA_VERSION << "\n";
+    return Runner::kOk;
+  }
   std::string error;
   bool help = false;
   if (!pindora::parseRunnerArgs(args, options, error, help)) {
