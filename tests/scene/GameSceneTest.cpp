@@ -13,10 +13,12 @@
 #include "app/Runner.h"
 #include "canvas/AutoPaintMe.h"
 #include "canvas/AutoPen.h"
+#include "canvas/Brush.h"
 #include "flow/NextLevelButton.h"
 #include "flow/UniversalLevel.h"
 #include "platform/render.h"
 #include "stencils/ActivatingVictoryMusic.h"
+#include "stencils/AutoPaintController.h"
 #include "stencils/StencilManager.h"
 
 namespace pindora {
@@ -258,6 +260,38 @@ TEST_F(GameSceneTest, QuitInTheMenuAsksFirst) {
             Runner::kOk)
       << err_.str();
   EXPECT_TRUE(scene.quitRequested());
+}
+
+TEST_F(GameSceneTest, TheLineBrushesShowATipOfTheirSizeAndColourUnderTheMouse) {
+  start();
+  ASSERT_EQ(run("frames 2\ntap MenuCanvas/Play\nseconds 3\n"), Runner::kOk) << err_.str();
+  auto* pc = find("GamePlay/PaintController")->get<AutoPaintController>();
+  Object* disc = find("GamePlay/Levels/Cursor/Tip/Disc");
+  ASSERT_NE(disc, nullptr);
+  ASSERT_EQ(run("move-pixel 250 190\nframes 1\n"), Runner::kOk) << err_.str();
+  EXPECT_FALSE(disc->activeInHierarchy()) << "the roller has a cursor of its own";
+
+  const Colour red{0.9f, 0.1f, 0.2f, 1};
+  pc->SetColor(red);
+  struct Case {
+    Brush brush;
+    float across;  // world units: 0.01 a texture pixel
+  };
+  for (const Case c : {Case{Brush::Pencil, 0.06f}, Case{Brush::Pastel, 0.2f}, Case{Brush::Marker, 0.5f}}) {
+    SCOPED_TRACE(static_cast<int>(c.brush));
+    pc->actualBrush = c.brush;
+    ASSERT_EQ(run("move-pixel 250 190\nframes 1\n"), Runner::kOk) << err_.str();
+    ASSERT_TRUE(disc->activeInHierarchy());
+    EXPECT_NEAR(disc->localScale().x, c.across, 1e-4f);
+    EXPECT_TRUE(disc->get<MeshRenderer>()->material->colour == red);
+    // Over the pixel under the mouse: picture x runs against world z.
+    const Vec3 at = disc->position();
+    ASSERT_EQ(run("move-pixel 350 190\nframes 1\n"), Runner::kOk) << err_.str();
+    EXPECT_NEAR(disc->position().z - at.z, -1.0f, 0.02f);
+  }
+  // Off the picture the tip hides.
+  ASSERT_EQ(run("move 5 5\nframes 1\n"), Runner::kOk) << err_.str();
+  EXPECT_FALSE(disc->activeInHierarchy());
 }
 
 }  // namespace
