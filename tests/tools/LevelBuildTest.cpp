@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -132,6 +133,32 @@ TEST(LevelBuild, CoveredSideIsOpaquePaperAndOpenSideKeepsPaperColour) {
   }
   EXPECT_LT(edge[0] + edge[1] + edge[2], plain[0] + plain[1] + plain[2])
       << "the cut edge is shaded";
+
+  // Covered paper must not pass for the white sheet: the card is striped.
+  int light = 255 * 3, dark = 0;
+  for (int x = 380; x < 420; ++x) {
+    const std::uint8_t* p = left.at(x, 100);
+    light = std::min(light, 255 * 3 - (p[0] + p[1] + p[2]));
+    dark = std::max(dark, 255 * 3 - (p[0] + p[1] + p[2]));
+  }
+  EXPECT_GT(dark - light, 60) << "no visible stripes on the card";
+
+  // The outline: solid on the card's first pixels beside the cut, clear on
+  // every open pixel, so it never hides paper still to colour.
+  ASSERT_EQ(halves.rendered.edges.size(), halves.rendered.masks.size());
+  const lb::Image& outline = halves.rendered.edges[0];
+  ASSERT_EQ(outline.width, left.width);
+  EXPECT_EQ(outline.alpha(268, 100), 255);  // the first column under the line
+  EXPECT_EQ(outline.alpha(400, 100), 0);
+  int clearOpen = 0, open_ = 0;
+  for (int row = 0; row < left.height; ++row) {
+    for (int x = 0; x < left.width; ++x) {
+      if (left.alpha(x, row) != 0) continue;
+      ++open_;
+      if (outline.alpha(x, row) == 0) ++clearOpen;
+    }
+  }
+  EXPECT_EQ(clearOpen, open_);
 }
 
 TEST(LevelBuild, BlankIsWhiteOnTheSheetAndTransparentOutside) {
