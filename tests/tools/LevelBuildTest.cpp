@@ -90,6 +90,40 @@ TEST(LevelBuild, NoStencilOpensWhatTheRollerNeverReaches) {
   EXPECT_EQ(alpha(around, 100, 0), 255);
 }
 
+TEST(LevelBuild, NoPaperOfTheGamesLevelsStaysWhiteForGood) {
+  // Paper that no stencil opens showed as a white rim inside the frame and as
+  // slivers along the lines. Now each sheet pixel beside the lines is either
+  // open in a stencil or inked; what remains is the small share the check
+  // allows, away from the lines.
+  int levels = 0;
+  for (const auto& entry : fs::directory_iterator(LEVELBUILD_GAME_LEVELS)) {
+    if (!fs::exists(entry.path() / "level.json")) continue;
+    ++levels;
+    const Built b = build(entry.path());
+    SCOPED_TRACE(b.source.folder);
+    const lb::Image& blank = b.rendered.blank;
+    int white = 0, outside = 0;
+    for (int row = 0; row < blank.height; ++row) {
+      const int y = blank.height - 1 - row;
+      for (int x = 0; x < blank.width; ++x) {
+        if (blank.alpha(x, row) == 0 || b.rendered.lines.alpha(x, row) >= lb::kLineHides) continue;
+        bool open = false;
+        for (const lb::Image& m : b.rendered.masks) open = open || m.alpha(x, row) == 0;
+        if (open) continue;
+        ++white;
+        if (x < lb::kPaintX || y >= lb::kPaintY + lb::kPaintHeight ||
+            !lb::rollerReaches(x, y, blank.width, blank.height)) {
+          ++outside;
+        }
+      }
+    }
+    EXPECT_EQ(outside, 0) << "paper beyond the roller's reach";
+    EXPECT_LT(white, 0.005 * blank.width * blank.height) << "paper no stencil opens";
+    EXPECT_NO_THROW(lb::checkLevel(b.source, b.rendered));
+  }
+  EXPECT_GT(levels, 0);
+}
+
 TEST(LevelBuild, CheckRejectsOpenPixelsNoOneCanColour) {
   // Masks made by hand, as a broken build step might leave them.
   struct Case {
@@ -243,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"outside-sheet",
                    {"stencil 1 'Second'", "1000 open pixels lie outside the sheet", "x 30 to 39"}},
         BrokenCase{"too-few-open", {"stencil 1 'Second'", "only 190 open pixels", "at least 200"}},
-        BrokenCase{"uncovered", {"82080 of 164160 sheet pixels", "50.0 %", "never be coloured"}},
+        BrokenCase{"uncovered", {"80640 of 162720 sheet pixels", "49.6 %", "never be coloured"}},
         BrokenCase{"no-group", {"picture.svg", "no group with id=\"wings\""}},
         BrokenCase{"palette-size", {"stencils[1].palette", "holds 4 colours, needs 5 to 8"}},
         BrokenCase{"bad-colour", {"stencils[1].palette[4]", "#rrggbb"}}),

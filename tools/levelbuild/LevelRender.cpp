@@ -20,6 +20,8 @@ constexpr int kStripeWidth = 7;
 // The outline round the open area, on the card's side of the cut.
 constexpr std::uint8_t kEdge[3] = {90, 78, 124};
 constexpr float kEdgeWidth = 3.f;
+// How far from the line art paper that nothing can colour takes the ink.
+constexpr float kInkReach = 4.f;
 // Ink under fully transparent line pixels, so that filtering never pulls a
 // light fringe into the lines.
 constexpr std::uint8_t kInk[3] = {38, 30, 28};
@@ -244,6 +246,46 @@ Image halfSize(const Image& image) {
   return out;
 }
 
+bool inPaintArea(int x, int y) {
+  return x >= kPaintX && x < kPaintX + kPaintWidth && y >= kPaintY && y < kPaintY + kPaintHeight;
+}
+
+// Paper that no stencil opens would stay white beside the lines for good (a
+// rim along the border, slivers where two openings meet at a line): close to
+// the line art it takes the ink, so the line grows over it; paper the roller
+// cannot reach or the count leaves out, away from the lines, leaves the sheet.
+void closeUnpaintablePaper(RenderedLevel& out) {
+  const int width = out.blank.width, height = out.blank.height;
+  if (out.lines.width != width || out.lines.height != height) return;
+  std::vector<bool> line(std::size_t(width) * height);
+  for (int row = 0; row < height; ++row) {
+    for (int x = 0; x < width; ++x) {
+      line[std::size_t(row) * width + x] = out.lines.alpha(x, row) >= kLineHides;
+    }
+  }
+  const std::vector<float> toLine = distanceToOpen(line, width, height);
+  for (int row = 0; row < height; ++row) {
+    const int y = height - 1 - row;
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = std::size_t(row) * width + x;
+      if (line[i] || out.blank.alpha(x, row) == 0) continue;
+      // Counted and within the roller's reach.
+      const bool inside = inPaintArea(x, y) && rollerReaches(x, y, width, height);
+      bool open = false;
+      for (const Image& m : out.masks) {
+        if (m.width == width && m.height == height && m.alpha(x, row) == 0) open = true;
+      }
+      if (inside && open) continue;
+      if (toLine[i] <= kInkReach) {
+        std::uint8_t* p = out.lines.at(x, row);
+        p[0] = kInk[0], p[1] = kInk[1], p[2] = kInk[2], p[3] = 255;
+      } else if (!inside) {
+        out.blank.at(x, row)[3] = 0;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 RenderedLevel renderLevel(const LevelSource& level) {
@@ -297,6 +339,8 @@ RenderedLevel renderLevel(const LevelSource& level) {
     out.openPixels.push_back(countOpenInPaintArea(out.masks.back()));
     out.edges.push_back(edgeOf(open, out.masks.back().width, out.masks.back().height));
   }
+
+  closeUnpaintablePaper(out);
 
   // The chooser's picture: the line art on the white sheet.
   Image full(width, height);
