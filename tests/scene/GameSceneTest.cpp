@@ -17,6 +17,8 @@
 #include "flow/NextLevelButton.h"
 #include "flow/UniversalLevel.h"
 #include "platform/render.h"
+#include "platform/store.h"
+#include "platform/ui.h"
 #include "stencils/ActivatingVictoryMusic.h"
 #include "stencils/AutoPaintController.h"
 #include "stencils/StencilManager.h"
@@ -260,6 +262,26 @@ TEST_F(GameSceneTest, QuitInTheMenuAsksFirst) {
             Runner::kOk)
       << err_.str();
   EXPECT_TRUE(scene.quitRequested());
+}
+
+TEST_F(GameSceneTest, PlayStartsWithoutAFlashOfZeroProfitOrBalance) {
+  start();
+  runner_->store().setInt("Money", 150);
+  ASSERT_EQ(run("frames 2\n"), Runner::kOk) << err_.str();
+  auto* amount = find("PlayCanvas/Money/Amount")->get<UiText>();
+  auto* profit = find("PlayCanvas/Profit")->get<UiText>();
+  runner_->press(runner_->scene().find("MenuCanvas/Play")->get<UiButton>()->screenRect().centre());
+  runner_->release();
+  // Every frame drawn from the first one of play on.
+  for (int i = 0; i < 60; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    if (activeInHierarchy("PlayCanvas")) {
+      EXPECT_TRUE(amount->text.empty() || amount->text == "150") << amount->text;
+      EXPECT_EQ(profit->colour.a, 0.0f) << profit->text;
+    }
+    runner_->frame();
+  }
+  EXPECT_EQ(amount->text, "150");
 }
 
 TEST_F(GameSceneTest, TheLineBrushesShowATipOfTheirSizeAndColourUnderTheMouse) {
