@@ -220,12 +220,22 @@ TEST_F(GameSceneTest, ChooserShowsEveryLevelLockedOnesLockedAndTheOpenCardOpensI
     const std::string card = "ChooseLevel/Row/Уровень " + std::to_string(i);
     ASSERT_NE(find(card), nullptr);
     EXPECT_EQ(find(card + "/Number")->get<TextMesh>()->text, std::to_string(i + 1));
-    EXPECT_EQ(activeInHierarchy(card + "/Lock"), i > 0);
-    const MaterialPtr& face = find(card + "/Cube.001")->get<MeshRenderer>()->material;
-    EXPECT_EQ(face->name == "CardLocked", i > 0) << face->name;
+    EXPECT_EQ(find(card + "/Lock")->activeSelf(), i > 0);
   }
   EXPECT_FALSE(activeInHierarchy("ChooseLevel/ChooserCanvas/Previous"));
   EXPECT_TRUE(activeInHierarchy("ChooseLevel/ChooserCanvas/Next"));
+  // Each card takes its look as it comes into view; slid through to the end
+  // and back, every card has shown.
+  std::string slide;
+  for (int i = 1; i < kLevels; ++i) slide += "call ChooseLevel/Row/Slider LevelSlicing NextLevel\nframes 1\n";
+  for (int i = 1; i < kLevels; ++i) slide += "call ChooseLevel/Row/Slider LevelSlicing PreviousLevel\nframes 1\n";
+  ASSERT_EQ(run(slide), Runner::kOk) << err_.str();
+  for (int i = 0; i < kLevels; ++i) {
+    SCOPED_TRACE(i);
+    const std::string card = "ChooseLevel/Row/Уровень " + std::to_string(i);
+    const MaterialPtr& face = find(card + "/Cube.001")->get<MeshRenderer>()->material;
+    EXPECT_EQ(face->name == "CardLocked", i > 0) << face->name;
+  }
 
   // A locked card does nothing; the open one starts its level.
   ASSERT_EQ(run("call ChooseLevel/Row/Slider LevelSlicing NextLevel\nseconds 3\n"
