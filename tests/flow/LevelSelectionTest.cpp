@@ -89,6 +89,11 @@ TEST(LevelRow, TheNewestOpenLevelStandsInTheMiddleEarlierOnesLeftLaterOnesRight)
     expectNear(f.card(3), kMiddle);
     for (int i : {0, 1, 2}) expectNear(f.card(i), kEnd);
     for (int i = 4; i < FlowScene::kLevels; ++i) expectNear(f.card(i), kStart);
+    // Only the middle card and its neighbours show; the rest would pile up
+    // on the neighbours' spots.
+    for (int i = 0; i < FlowScene::kLevels; ++i) {
+      EXPECT_EQ(f.row().Levels[i]->activeSelf(), i >= 2 && i <= 4) << "card " << i;
+    }
   }
 }
 
@@ -105,6 +110,8 @@ TEST(LevelRow, NextGlidesTheFollowingCardIn) {
   expectNear(f.card(4), kMiddle, 1e-3f);
   expectNear(f.card(3), kEnd, 1e-3f);
   expectNear(f.card(5), kStart, 1e-3f);
+  EXPECT_FALSE(f.row().Levels[2]->activeSelf());
+  EXPECT_TRUE(f.row().Levels[5]->activeSelf());
 }
 
 TEST(LevelRow, SlidingStopsAtEitherEndAndEachButtonShowsOnlyWhenItCanSlide) {
