@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <iostream>
 
 #include "app/Autoplay.h"
@@ -83,29 +82,24 @@ int main(int argc, char** argv) {
         }
       });
     }
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    for (int n = 1;; ++n) {
-      float dt = ro.dt;
-      if (!scripted) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        // A stall (a dragged window, a breakpoint) must not fling things.
-        dt = static_cast<float>(std::clamp((now - last) / freq, 0.0, 0.1));
-        last = now;
-      }
-      bool finalFrame = scripted && n >= opts.frames;
-      TexturePtr shot;
-      bool running =
-          presenter.frame(scene, dt, finalFrame && !opts.screenshot.empty() ? &shot : nullptr);
-      if (shot) {
-        std::string why;
-        if (!savePng(*shot, opts.screenshot, &why)) {
-          std::cerr << "pindora: cannot write the screenshot " << opts.screenshot << ": " << why
-                    << "\n";
-          code = 1;
+    if (!scripted) {
+      presenter.run(scene);
+    } else {
+      for (int n = 1;; ++n) {
+        bool finalFrame = n >= opts.frames;
+        TexturePtr shot;
+        bool running =
+            presenter.frame(scene, ro.dt, finalFrame && !opts.screenshot.empty() ? &shot : nullptr);
+        if (shot) {
+          std::string why;
+          if (!savePng(*shot, opts.screenshot, &why)) {
+            std::cerr << "pindora: cannot write the screenshot " << opts.screenshot << ": " << why
+                      << "\n";
+            code = 1;
+          }
         }
+        if (!running || finalFrame) break;
       }
-      if (!running || finalFrame) break;
     }
   }
   SDL_Quit();
