@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/log.h"
+
 namespace pindora {
 
 bool Colour::operator==(const Colour& o) const {
@@ -57,22 +59,45 @@ Texture::Texture(int width, int height, TextureFormat format)
   changed_ = {0, 0, width_, height_};
 }
 
+Texture::Texture(int width, int height, TextureFormat format,
+                 std::shared_ptr<const PixelSource> source)
+    : width_(width), height_(height), format_(format), source_(std::move(source)) {
+  assert(width > 0 && height > 0 && "Texture sizes must be positive");
+  changed_ = {0, 0, width_, height_};
+}
+
+// A copy of a texture not yet loaded shares its source and stays unloaded.
 Texture::Texture(const Texture& o)
     : width_(o.width_),
       height_(o.height_),
       format_(o.format_),
       bytes_(o.bytes_),
+      source_(o.source_),
+      pristine_(o.pristine_),
       name_(o.name_),
       changed_{0, 0, o.width_, o.height_} {}
 
+void Texture::loadFromSource() const {
+  std::shared_ptr<const PixelSource> source = std::move(source_);
+  source_ = nullptr;
+  bytes_.assign(byteSize(), 0);
+  std::string error;
+  if (!source->read(bytes_.data(), bytes_.size(), &error)) {
+    std::fill(bytes_.begin(), bytes_.end(), 0);
+    logError("texture '" + name_ + "': " + error);
+  }
+}
+
 Colour Texture::getPixel(int x, int y) const {
   assert(x >= 0 && y >= 0 && x < width_ && y < height_ && "pixel outside the texture");
+  load();
   const uint8_t* p = bytes_.data() + (static_cast<size_t>(y) * width_ + x) * channels();
   return {fromByte(p[0]), fromByte(p[1]), fromByte(p[2]), channels() == 4 ? fromByte(p[3]) : 1.0f};
 }
 
 void Texture::setPixel(int x, int y, const Colour& c) {
   assert(x >= 0 && y >= 0 && x < width_ && y < height_ && "pixel outside the texture");
+  touch();
   uint8_t* p = bytes_.data() + (static_cast<size_t>(y) * width_ + x) * channels();
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);
@@ -91,6 +116,7 @@ void Texture::getPixels(int x, int y, int w, int h, std::span<Colour> out) const
   assert(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_ &&
          "block outside the texture");
   assert(out.size() >= static_cast<size_t>(w) * h && "output span too small");
+  load();
   const int ch = channels();
   for (int row = 0; row < h; ++row) {
     const uint8_t* p = bytes_.data() + (static_cast<size_t>(y + row) * width_ + x) * ch;
@@ -105,6 +131,7 @@ void Texture::setPixels(int x, int y, int w, int h, std::span<const Colour> pixe
   assert(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_ &&
          "block outside the texture");
   assert(pixels.size() >= static_cast<size_t>(w) * h && "too few pixels for the block");
+  touch();
   const int ch = channels();
   for (int row = 0; row < h; ++row) {
     uint8_t* p = bytes_.data() + (static_cast<size_t>(y + row) * width_ + x) * ch;
@@ -120,12 +147,15 @@ void Texture::setPixels(int x, int y, int w, int h, std::span<const Colour> pixe
 }
 
 void Texture::markChanged(const Rect& r) {
+  pristine_ = false;
   changed_ = changed_.united(r.intersected({0, 0, width_, height_}));
 }
 
 void Texture::copyFrom(const Texture& other) {
   assert(other.width_ == width_ && other.height_ == height_ && other.format_ == format_ &&
          "copyFrom needs textures of one size and format");
+  touch();
+  other.load();
   std::memcpy(bytes_.data(), other.bytes_.data(), bytes_.size());
   markAllChanged();
 }
