@@ -247,8 +247,8 @@ TexturePtr deferPng(const std::string& path, std::string* error) {
     return nullptr;
   }
   const int w = static_cast<int>(d.ihdr.width), h = static_cast<int>(d.ihdr.height);
-  auto texture =
-      std::make_shared<Texture>(w, h, d.format(), std::make_shared<PngFile>(path, w, h, d.format()));
+  auto texture = std::make_shared<Texture>(w, h, d.format(),
+                                           std::make_shared<PngFile>(path, w, h, d.format()));
   texture->setName(path);
   return texture;
 }
