@@ -56,14 +56,14 @@ Texture::Texture(int width, int height, TextureFormat format)
   assert(width > 0 && height > 0 && "Texture sizes must be positive");
   bytes_.assign(static_cast<size_t>(width) * height * channels(), 0);
   if (format_ == TextureFormat::RGB8) std::fill(bytes_.begin(), bytes_.end(), 0);
-  changed_ = {0, 0, width_, height_};
+  changed_ = written_ = {0, 0, width_, height_};
 }
 
 Texture::Texture(int width, int height, TextureFormat format,
                  std::shared_ptr<const PixelSource> source)
     : width_(width), height_(height), format_(format), source_(std::move(source)) {
   assert(width > 0 && height > 0 && "Texture sizes must be positive");
-  changed_ = {0, 0, width_, height_};
+  changed_ = written_ = {0, 0, width_, height_};
 }
 
 // A copy of a texture not yet loaded shares its source and stays unloaded.
@@ -75,7 +75,8 @@ Texture::Texture(const Texture& o)
       source_(o.source_),
       pristine_(o.pristine_),
       name_(o.name_),
-      changed_{0, 0, o.width_, o.height_} {}
+      changed_{0, 0, o.width_, o.height_},
+      written_{0, 0, o.width_, o.height_} {}
 
 void Texture::loadFromSource() const {
   std::shared_ptr<const PixelSource> source = std::move(source_);
@@ -148,7 +149,15 @@ void Texture::setPixels(int x, int y, int w, int h, std::span<const Colour> pixe
 
 void Texture::markChanged(const Rect& r) {
   pristine_ = false;
-  changed_ = changed_.united(r.intersected({0, 0, width_, height_}));
+  const Rect c = r.intersected({0, 0, width_, height_});
+  changed_ = changed_.united(c);
+  written_ = written_.united(c);
+}
+
+Rect Texture::takeWrittenRect() {
+  Rect r = written_;
+  written_ = {};
+  return r;
 }
 
 void Texture::copyFrom(const Texture& other) {

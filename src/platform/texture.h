@@ -107,6 +107,10 @@ class Texture {
   void markAllChanged() { markChanged({0, 0, width_, height_}); }
   void copyFrom(const Texture& other);
 
+  // The rectangle written since the last call (all of it at first), then
+  // cleared: for one observer that mirrors this texture into another.
+  Rect takeWrittenRect();
+
   // Makes the pixels written so far visible to the backend.
   void upload();
   // For the backend: the rectangle uploaded since the last call, then cleared.
@@ -137,6 +141,7 @@ class Texture {
   std::string name_;
   Rect changed_;
   Rect toUpload_;
+  Rect written_;
   uint64_t version_ = 1;
 };
 
