@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -146,17 +145,6 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
   scene.step(dt);
   ++stats_.frames;
 
-  if (options_.showFps) {
-    fpsTime_ += scene.unscaledDeltaTime();
-    ++fpsFrames_;
-    if (fpsTime_ >= 0.5f) {
-      char label[32];
-      std::snprintf(label, sizeof label, "%.0f fps", fpsFrames_ / fpsTime_);
-      renderer_->setOverlayText(label);
-      fpsTime_ = 0;
-      fpsFrames_ = 0;
-    }
-  }
   drew_ = false;
   const bool wanted = capture || keys.screenshot;
   if (wanted || !window_.hidden()) {
@@ -181,7 +169,7 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
   return !keys.quit;
 }
 
-void Presenter::run(Scene& scene, const std::function<bool()>& keepGoing) {
+void Presenter::run(Scene& scene, const std::function<bool()>& afterFrame) {
   double last = seconds();
   double lastStart = last;
   bool idle = false;
@@ -212,7 +200,7 @@ void Presenter::run(Scene& scene, const std::function<bool()>& keepGoing) {
     } else {
       pacer_.interrupted();
     }
-    if (!running || (keepGoing && !keepGoing())) break;
+    if (!running || (afterFrame && !afterFrame())) break;
     idle = !drew_ && !scene.input().pointerDown && !events_;
   }
 }

@@ -32,7 +32,6 @@ namespace pindora {
 struct PresenterOptions {
   WindowOptions window;
   bool audio = true;
-  bool showFps = false;
   // Multisampling: -1 picks it by the renderer (none on software
   // rasterisers, where it doubles the fill cost); 0 none; N that many
   // samples. PINDORA_MSAA in the environment overrides it.
@@ -59,9 +58,10 @@ class Presenter {
   // the player asked to quit.
   bool frame(Scene& scene, float dt, TexturePtr* capture = nullptr);
   // The live loop: frames paced to the display while anything changes or
-  // the pointer is down, a wait for events while nothing does. Returns when
-  // the player quits, or when keepGoing (if given) returns false.
-  void run(Scene& scene, const std::function<bool()>& keepGoing = nullptr);
+  // the pointer is down, a wait for events while nothing does. afterFrame
+  // (if given) runs after every frame, drawn or not; the loop returns when
+  // the player quits or when afterFrame returns false.
+  void run(Scene& scene, const std::function<bool()>& afterFrame = nullptr);
   // The longest the idle loop waits before stepping the scene again.
   static constexpr double kIdleStep = 0.05;
 
@@ -79,6 +79,7 @@ class Presenter {
   Window& window() { return window_; }
   GlRenderer& renderer() { return *renderer_; }
   Audio& audio() { return audio_; }
+  InputPump& input() { return input_; }
 
  private:
   void back(Scene& scene);
@@ -91,8 +92,6 @@ class Presenter {
   Audio audio_;
   InputPump input_;
   std::function<void(Scene&)> beforeStep_;
-  float fpsTime_ = 0;
-  int fpsFrames_ = 0;
   // What is on screen, and the frame being recorded.
   DrawList shown_, next_;
   bool drew_ = false;
