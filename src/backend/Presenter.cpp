@@ -77,6 +77,9 @@ bool Presenter::open(const PresenterOptions& options, std::string* error) {
 // May run on another thread than the loop's, for events pushed from there.
 int Presenter::watchEvents(void* self, SDL_Event* e) {
   auto* p = static_cast<Presenter*>(self);
+  // SDL queues a sentinel at the end of every poll: it is no news, and
+  // counting it would keep a still screen from ever going idle.
+  if (e->type == SDL_POLLSENTINEL) return 1;
   p->events_ = true;
   if (e->type == SDL_WINDOWEVENT) {
     switch (e->window.event) {
