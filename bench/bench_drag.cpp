@@ -8,9 +8,16 @@
 // Counters: us = microseconds per drag event, bytes = bytes changed per
 // event, memcpy_us = those bytes copied, x_memcpy = their ratio.
 // Target: x_memcpy at most 3.
+//
+// BM_StrokeEnd: the frame that lifts the pointer after a short stroke, where
+// the pulse overlay catches up with what the stroke painted, beside an
+// ordinary frame with the pointer up. Counters: us = the release frame,
+// idle_us = the ordinary one, hitch_us = their difference. Target: the hitch
+// at most 300 us.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -115,6 +122,44 @@ void BM_RollerDragEvent(benchmark::State& state) {
   state.counters["x_memcpy"] = copy > 0 ? seconds / copy : 0;
 }
 BENCHMARK(BM_RollerDragEvent)->Iterations(2000);
+
+void BM_StrokeEnd(benchmark::State& state) {
+  static Play play;
+  static bool ready = play.start();
+  if (!ready) {
+    state.SkipWithError("the game did not reach painting");
+    return;
+  }
+  Runner& r = *play.runner;
+  std::vector<Vec2> path;
+  for (int i = 0; i < 8; ++i) {
+    Vec2 screen;
+    std::string error;
+    if (!r.pixelToScreen({140 + 12 * i, 120 + 9 * i}, screen, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    path.push_back(screen);
+  }
+  double released = 0, idle = 0;
+  size_t strokes = 0;
+  for (auto _ : state) {
+    r.press(path[0]);
+    for (size_t i = 1; i < path.size(); ++i) r.move(path[strokes % 2 ? path.size() - i : i]);
+    auto t0 = Clock::now();
+    r.release();
+    released += since(t0);
+    t0 = Clock::now();
+    r.frame();
+    idle += since(t0);
+    ++strokes;
+  }
+  const double n = static_cast<double>(std::max<size_t>(strokes, 1));
+  state.counters["us"] = released / n * 1e6;
+  state.counters["idle_us"] = idle / n * 1e6;
+  state.counters["hitch_us"] = (released - idle) / n * 1e6;
+}
+BENCHMARK(BM_StrokeEnd)->Iterations(300);
 
 }  // namespace
 }  // namespace pindora

@@ -165,7 +165,8 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
   audio_.update(scene);
   if (drew_) {
     window_.swap();
-    ++stats_.swaps;
+    // Start-up is timed by this line.
+    if (++stats_.swaps == 1) logDebug("the first frame is on screen");
   }
 
   scene.endFrame();
