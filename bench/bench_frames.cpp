@@ -6,6 +6,7 @@
 // frame (input, step, drawing, swap), beside the floor: a program of ours in
 // the same window that draws one full-window textured quad and swaps, timed
 // in the same run. Target: median at most 3 x the floor's, p99 at most 4 x.
+// Beside the periods, the processor time per frame of both.
 //
 // BM_StillMenu: the menu after its fade, left alone for a few seconds in the
 // live loop. Target: at most 1 swap a second and 3 % of one core (the
@@ -167,13 +168,17 @@ void BM_PaintingFrame(benchmark::State& state) {
     }
     // Frames while the pointer is down on the picture; the bot lifts it
     // between strokes, those frames count too (the screen still moves).
+    double cpu0 = cpuSeconds();
     std::vector<double> play = periods(240, [&] { g.presenter.frame(scene, dt); });
+    const double playCpu = (cpuSeconds() - cpu0) / 240;
     Floor floor;
     if (!floor.build(g.presenter.window().isGles())) {
       state.SkipWithError("the floor program does not build");
       return;
     }
+    cpu0 = cpuSeconds();
     std::vector<double> base = periods(240, [&] { floor.frame(g.presenter.window()); });
+    const double floorCpu = (cpuSeconds() - cpu0) / 240;
     // The first frames warm caches up.
     play.erase(play.begin(), play.begin() + 10);
     base.erase(base.begin(), base.begin() + 10);
@@ -185,6 +190,11 @@ void BM_PaintingFrame(benchmark::State& state) {
     state.counters["floor_p99_ms"] = f99 * 1e3;
     state.counters["x_floor_median"] = fm > 0 ? pm / fm : 0;
     state.counters["x_floor_p99"] = fm > 0 ? p99 / fm : 0;
+    // The processor time of all the process's threads per frame: less moved
+    // by other work on a shared machine than the wall-clock periods.
+    state.counters["cpu_ms"] = playCpu * 1e3;
+    state.counters["floor_cpu_ms"] = floorCpu * 1e3;
+    state.counters["x_floor_cpu"] = floorCpu > 0 ? playCpu / floorCpu : 0;
   }
 }
 BENCHMARK(BM_PaintingFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

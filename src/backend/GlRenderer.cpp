@@ -91,7 +91,21 @@ static glm::mat3 normalMatrix(const Mat4& model) {
   return glm::transpose(glm::inverse(glm::mat3(model)));
 }
 
-void GlRenderer::drawMesh(const MeshRenderer& r, const View&) {
+// Whether every fragment of the material comes out with alpha 1, so blending
+// it changes nothing: a colour's alpha of 1 times a main texture without an
+// alpha channel (or none), in a mode that keeps that alpha.
+static bool writesOpaque(const Material* m) {
+  if (!m) return true;
+  if (m->colour.a < 1.0f) return false;
+  ShaderMode mode = shaderModeFor(m->shader);
+  if (mode != ShaderMode::Default && mode != ShaderMode::Gray && mode != ShaderMode::Unlit) {
+    return false;
+  }
+  const TexturePtr& main = m->texture("_MainTex");
+  return !main || main->format() == TextureFormat::RGB8;
+}
+
+void GlRenderer::drawMesh(const MeshRenderer& r, const View&, bool opaquePass) {
   const GlMeshes::Buffers* b = meshes_->get(r.mesh);
   if (!b) return;
   Mat4 model = r.object().localToWorld();
@@ -101,7 +115,11 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const View&) {
   out_->uniform(u_.outline, 0);
   setMaterial(r.material.get(), Colour::white(), r.lit, nullptr);
   bindMesh(*b, r.mesh);
+  // A software rasteriser pays for blending with a read of every pixel.
+  const bool unblended = opaquePass && writesOpaque(r.material.get());
+  if (unblended) out_->enable(GL_BLEND, false);
   out_->drawTriangles(b->indexCount);
+  if (unblended) out_->enable(GL_BLEND, true);
 }
 
 void GlRenderer::drawOutline(const MeshRenderer& r, const Outline& o, const View& v) {
@@ -114,9 +132,14 @@ void GlRenderer::drawOutline(const MeshRenderer& r, const Outline& o, const View
   DrawList& out = *out_;
   bindMesh(*b, r.mesh);
   // Mark the silhouette in the stencil, then draw the grown mesh around it.
+  // Marks of earlier outlines hold other values and count as unmarked.
   out.enable(GL_STENCIL_TEST, true);
-  out.clear(GL_STENCIL_BUFFER_BIT);
-  out.stencilFunc(GL_ALWAYS, 1, 0xff);
+  if (++stencilRef_ > 255) {
+    out.clear(GL_STENCIL_BUFFER_BIT);
+    stencilRef_ = 1;
+  }
+  const GLint ref = stencilRef_;
+  out.stencilFunc(GL_ALWAYS, ref, 0xff);
   out.stencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   out.colourMask(false);
   out.enable(GL_DEPTH_TEST, false);
@@ -124,7 +147,7 @@ void GlRenderer::drawOutline(const MeshRenderer& r, const Outline& o, const View
   out.drawTriangles(b->indexCount);
   out.colourMask(true);
   out.enable(GL_DEPTH_TEST, true);
-  out.stencilFunc(GL_NOTEQUAL, 1, 0xff);
+  out.stencilFunc(GL_NOTEQUAL, ref, 0xff);
   out.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   out_->uniform(u_.outline, 1);
   out_->uniform(u_.outlineWidth, o.width * std::max(1.0f, v.height / 720.0f));
@@ -210,6 +233,7 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
   } else {
     out.clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
+  stencilRef_ = 0;
 
   Object& co = cam.object();
   View v;
@@ -281,7 +305,7 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
   out.enable(GL_BLEND, true);
   out.blendAlpha();
   out.depthMask(true);
-  for (const Item& it : opaque) drawMesh(*static_cast<MeshRenderer*>(it.c), v);
+  for (const Item& it : opaque) drawMesh(*static_cast<MeshRenderer*>(it.c), v, true);
   // Outlines after the opaque pass, so what stands in front still hides them.
   out.depthMask(false);
   for (const Item& it : opaque) {

@@ -71,7 +71,7 @@ class GlRenderer {
   void drawBackground(const Colour& colour, int width, int height);
   void releaseMultisample();
   void setMaterial(const Material* m, const Colour& tint, bool lit, const TexturePtr& mainOverride);
-  void drawMesh(const MeshRenderer& r, const View& v);
+  void drawMesh(const MeshRenderer& r, const View& v, bool opaquePass = false);
   void drawOutline(const MeshRenderer& r, const Outline& o, const View& v);
   void drawSprite(const SpriteRenderer& r, const View& v);
   void drawTextMesh(const TextMesh& t, const View& v);
@@ -94,6 +94,9 @@ class GlRenderer {
   std::string overlay_;
   std::set<std::string> warnedShaders_;
   uint64_t frames_ = 0;
+  // The stencil value the last outline marked its silhouette with since the
+  // stencil was cleared: each outline takes the next, so none needs a clear.
+  int stencilRef_ = 0;
 };
 
 }  // namespace pindora

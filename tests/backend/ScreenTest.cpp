@@ -214,6 +214,38 @@ TEST_F(ScreenFixture, ScreenIdleLoopWaitsYetKeepsGameTime) {
   EXPECT_FALSE(kWhite(shot->getPixel(640 - 144 + 10, 360)));
 }
 
+TEST_F(ScreenFixture, ScreenOutlinesStayWholePastTheStencilsRange) {
+  // Each outline marks its silhouette in the stencil with a value of its
+  // own; the 256th must start over on a clean stencil, not reuse the 255th's
+  // value and lose its band where that silhouette lies.
+  DrawnScene s;
+  auto cube = std::make_shared<Mesh>();
+  cube->name = "cube";
+  cube->bounds.size = {1, 1, 1};
+  s.scene->beginBuild();
+  auto outlined = [&](Vec3 at) {
+    Object* o = s.scene->createObject("Box");
+    o->setPosition(at);
+    o->add<MeshRenderer>()->mesh = cube;
+    auto* outline = o->add<Outline>();
+    outline->colour = {0, 1, 0, 1};
+    outline->width = 20;
+  };
+  for (int i = 0; i < 254; ++i) outlined({-7, 4.5f, 0});
+  // Below the sheet, which would cover their bands.
+  outlined({1.05f, -3, -0.5f});  // the 255th, right of the 256th
+  outlined({0, -3, -1});         // the 256th, in front
+  s.scene->finishBuild();
+  TexturePtr shot = frame(*s.scene);
+  // The 256th's band to its right, over the 255th's left edge (a unit is
+  // 72 pixels: the corners grow along the diagonals, so the band runs from
+  // 676 to about 690; the 255th starts at 680).
+  const int y = 360 - 3 * 72;
+  EXPECT_TRUE(kGreen(shot->getPixel(685, y)));
+  EXPECT_TRUE(kGreen(shot->getPixel(640 - 36 - 9, y))) << "and to its left";
+  EXPECT_FALSE(kGreen(shot->getPixel(640, y))) << "not over its own face";
+}
+
 TEST_F(ScreenFixture, ScreenTextureBlockWriteShowsInTheNextFrame) {
   DrawnScene s;
   TexturePtr first = frame(*s.scene);
