@@ -1,6 +1,7 @@
 #include "backend/GlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -217,24 +218,58 @@ void GlRenderer::drawBackground(const Colour& bg, int width, int height) {
   ui_->gradient(*out_, top, shade(0.9f), width, height);
 }
 
+// Whether one of the opaque meshes hides the whole view by itself: a flat
+// primitive (a plane or a quad) of an opaque material that spans the screen
+// in front of the far plane. The background under it would never show.
+bool GlRenderer::coversView(const std::vector<Item>& opaque, const View& v) const {
+  for (const Item& it : opaque) {
+    auto* r = static_cast<MeshRenderer*>(it.c);
+    if (!r->mesh->primitive || !writesOpaque(r->material.get())) continue;
+    std::array<Vec3, 4> corners;
+    if (r->mesh->name == "plane") {
+      corners = {Vec3(-5, 0, -5), Vec3(5, 0, -5), Vec3(5, 0, 5), Vec3(-5, 0, 5)};
+    } else if (r->mesh->name == "quad") {
+      corners = {Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0),
+                 Vec3(-0.5f, 0.5f, 0)};
+    } else {
+      continue;
+    }
+    const Mat4 m = v.viewProj * r->object().localToWorld();
+    std::array<Vec2, 4> p;
+    bool inside = true;
+    for (int i = 0; i < 4 && inside; ++i) {
+      const Vec4 c = m * Vec4(corners[i], 1);
+      // Clipped by the near or far plane: leave it to the depth test.
+      inside = c.w > 0 && c.z > -c.w && c.z < c.w;
+      p[i] = Vec2(c) / c.w;
+    }
+    if (!inside) continue;
+    // The convex outline must hold every corner of the screen, with a margin
+    // for the rasteriser's rounding.
+    float turn = 0;
+    bool all = true;
+    for (Vec2 s : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)}) {
+      for (int i = 0; i < 4 && all; ++i) {
+        const Vec2 a = p[i], b = p[(i + 1) % 4];
+        const Vec2 e = b - a;
+        const float len = glm::length(e);
+        if (len <= 0) {
+          all = false;
+          break;
+        }
+        const float cross = (e.x * (s.y - a.y) - e.y * (s.x - a.x)) / len;
+        if (turn == 0) turn = cross > 0 ? 1.0f : -1.0f;
+        all = cross * turn > 0.01f;
+      }
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
 void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bool clearColour,
                             bool toTexture) {
   DrawList& out = *out_;
-  out.viewport(width, height);
-  out.depthMask(true);
-  if (clearColour) {
-    const Colour& bg = cam.background;
-    // On the screen the background wash covers every pixel, so the colour
-    // need not be cleared first.
-    out.clear(toTexture ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
-                        : GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
-              {bg.r, bg.g, bg.b, 1});
-    if (!toTexture) drawBackground(bg, width, height);
-  } else {
-    out.clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  }
-  stencilRef_ = 0;
-
   Object& co = cam.object();
   View v;
   v.position = co.position();
@@ -253,25 +288,6 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
           : glm::perspectiveLH_NO(glm::radians(cam.fieldOfView), aspect, cam.nearClip, cam.farClip);
   v.viewProj = proj * view;
 
-  out.program(world_.id());
-  out.uniform(u_.viewProj, v.viewProj);
-  out_->uniform(u_.viewport, Vec2(width, height));
-  out_->uniform(u_.camPos, v.position);
-  out_->uniform(u_.camForward, v.forward);
-  out_->uniform(u_.ortho, v.ortho ? 1 : 0);
-  out_->uniform(u_.lightDir, light_.direction);
-  out_->uniform(u_.lightColour, light_.colour);
-  out_->uniform(u_.ambient, light_.ambient);
-  out_->uniform(u_.mainTex, 0);
-  out_->uniform(u_.secondTex, 1);
-  out_->uniform(u_.lineTex, 2);
-
-  struct Item {
-    Component* c;
-    int kind;  // 0 mesh, 1 sprite, 2 text
-    int order;
-    float distance;
-  };
   std::vector<Item> opaque, blended;
   auto distanceOf = [&](const Object& o) {
     Vec3 d = o.position() - v.position;
@@ -297,6 +313,34 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
     if (a.order != b.order) return a.order < b.order;
     return a.distance > b.distance;
   });
+
+  out.viewport(width, height);
+  out.depthMask(true);
+  if (clearColour) {
+    const Colour& bg = cam.background;
+    // On the screen the background wash covers every pixel, so the colour
+    // need not be cleared first.
+    out.clear(toTexture ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
+                        : GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+              {bg.r, bg.g, bg.b, 1});
+    if (!toTexture && !coversView(opaque, v)) drawBackground(bg, width, height);
+  } else {
+    out.clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  stencilRef_ = 0;
+
+  out.program(world_.id());
+  out.uniform(u_.viewProj, v.viewProj);
+  out_->uniform(u_.viewport, Vec2(width, height));
+  out_->uniform(u_.camPos, v.position);
+  out_->uniform(u_.camForward, v.forward);
+  out_->uniform(u_.ortho, v.ortho ? 1 : 0);
+  out_->uniform(u_.lightDir, light_.direction);
+  out_->uniform(u_.lightColour, light_.colour);
+  out_->uniform(u_.ambient, light_.ambient);
+  out_->uniform(u_.mainTex, 0);
+  out_->uniform(u_.secondTex, 1);
+  out_->uniform(u_.lineTex, 2);
 
   out.program(world_.id());
   out.enable(GL_DEPTH_TEST, true);

@@ -66,8 +66,15 @@ class GlRenderer {
     GLint mainTex, secondTex, lineTex, colour, mode, lit, lightDir, lightColour, ambient, camPos,
         camForward, ortho;
   };
+  struct Item {
+    Component* c;
+    int kind;  // 0 mesh, 1 sprite, 2 text
+    int order;
+    float distance;
+  };
   void drawCamera(Scene& scene, Camera& camera, int width, int height, bool clearColour,
                   bool toTexture);
+  bool coversView(const std::vector<Item>& opaque, const View& v) const;
   void drawBackground(const Colour& colour, int width, int height);
   void releaseMultisample();
   void setMaterial(const Material* m, const Colour& tint, bool lit, const TexturePtr& mainOverride);

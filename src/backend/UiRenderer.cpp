@@ -88,7 +88,11 @@ void UiRenderer::gradient(DrawList& out, const Colour& top, const Colour& bottom
   q.rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
   q.colour = top;
   q.mode = 2;
+  // Opaque at both ends covers what is under it: no blend, no read of it.
+  const bool opaque = top.a >= 1 && bottom.a >= 1;
+  if (opaque) out.enable(GL_BLEND, false);
   quad(q);
+  if (opaque) out.enable(GL_BLEND, true);
 }
 
 void UiRenderer::drawImage(const UiImage& image, float scale) {
