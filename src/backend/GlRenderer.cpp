@@ -164,6 +164,8 @@ void GlRenderer::drawOutline(const MeshRenderer& r, const Outline& o, const View
 void GlRenderer::drawSprite(const SpriteRenderer& r, const View&) {
   const Sprite& s = *r.sprite;
   if (!s.texture) return;
+  // Blended at alpha 0 it leaves every pixel as it was (a faded-out overlay).
+  if (r.colour.a * (r.material ? r.material->colour.a : 1.0f) <= 0) return;
   const GlMeshes::Buffers* b = meshes_->primitive("quad");
   Vec2 size = r.worldSize();
   Mat4 model = glm::scale(r.object().localToWorld(), Vec3(size.x, size.y, 1));
