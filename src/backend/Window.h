@@ -18,6 +18,9 @@ struct WindowOptions {
   // display offers none.
   int samples = 0;
   bool hidden = false;
+  // The smallest size the player may make the window, in points.
+  int minWidth = 800;
+  int minHeight = 560;
 };
 
 class Window {
@@ -51,6 +54,7 @@ class Window {
   SDL_Window* handle() const { return window_; }
 
  private:
+  void setIcon();
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool gles_ = false;

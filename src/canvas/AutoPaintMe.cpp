@@ -18,10 +18,10 @@
 namespace pindora {
 
 PINDORA_COMPONENT(AutoPaintMe) {
-  t.field("WhiteTexture", &AutoPaintMe::WhiteTexture);
-  t.field("APC", &AutoPaintMe::APC);
+  t.field("WhiteTexture", &AutoPaintMe::WhiteTexture).required();
+  t.field("APC", &AutoPaintMe::APC).required();
   t.field("StaticRoller", &AutoPaintMe::StaticRoller);
-  t.field("PP", &AutoPaintMe::PP);
+  t.field("PP", &AutoPaintMe::PP).required();
   t.field("DirectionControl", &AutoPaintMe::DirectionControl);
 }
 
@@ -240,9 +240,7 @@ bool AutoPaintMe::pointerPixel(IVec2& out) {
                         std::fabs(Y - 360) < kStraightTolerance;
   if (straight) {
     const float left = P.x - a, right = P.x + a, bottom = P.z - b, top = P.z + b;
-    std::ostringstream line;
-    line << "picture corner " << left << ", " << bottom;
-    logDebug(line.str());
+    logDebug("picture corner ", left, ", ", bottom);
     x = (H.x - left) / (right - left) * w;
     y = (H.z - bottom) / (top - bottom) * h;
   } else {

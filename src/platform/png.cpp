@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spng.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@ namespace {
 // a 4-gigapixel image. Our largest real texture is a 1080 x 1920 screenshot.
 constexpr uint32_t kMaxSide = 16384;
 constexpr uint64_t kMaxPixels = 64ull << 20;
+constexpr off_t kMaxFileBytes = 256 << 20;
 
 struct CtxFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -150,17 +152,40 @@ bool decodeInto(Decoder& d, uint8_t* out, size_t size, std::string* error) {
     setError(error, spngError("bad PNG", rc));
     return false;
   }
+  // The decoder stops after the last row; the rest of the file (the end of
+  // the image data with its checksum, the end chunk) must be whole too, or a
+  // damaged or cut-off file would pass as good.
+  rc = spng_decode_chunks(d.ctx.get());
+  if (rc != 0) {
+    setError(error, spngError("bad PNG after the image data", rc));
+    return false;
+  }
   flipRows(out, static_cast<size_t>(d.ihdr.width) * (d.hasAlpha ? 4 : 3),
            static_cast<int>(d.ihdr.height));
   return true;
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO given as a picture is refused, not waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     setError(error, path + ": cannot open: " + errnoText(errno));
     return false;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
+    const int err = errno;
+    ::close(fd);
+    setError(error, path + (S_ISDIR(st.st_mode)    ? ": is a folder, not a PNG file"
+                            : !S_ISREG(st.st_mode) ? ": is not a regular file"
+                            : st.st_size > kMaxFileBytes
+                                ? ": is larger than the " + std::to_string(kMaxFileBytes >> 20) +
+                                      " MB a PNG may be"
+                                : ": cannot read: " + errnoText(err)));
+    return false;
+  }
+  bytes.clear();
+  bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t buf[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -172,6 +197,11 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string*
       return false;
     }
     if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxFileBytes)) {
+      ::close(fd);
+      setError(error, path + ": grew beyond the size a PNG may be while being read");
+      return false;
+    }
     bytes.insert(bytes.end(), buf, buf + n);
   }
   ::close(fd);

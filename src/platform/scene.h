@@ -140,23 +140,16 @@ class Component {
   Component& operator=(const Component&) = delete;
   virtual ~Component();
 
-  // Called once when the object is first active after load or copy.
+  // The lifecycle callbacks, in the order and at the times written at the
+  // top of this file.
   virtual void onCreate() {}
-  // Called each time the component becomes on and active.
   virtual void onEnable() {}
-  // Called each time the component stops being on and active.
   virtual void onDisable() {}
-  // Called once before the first onUpdate.
   virtual void onStart() {}
-  // Called once a frame while on and active.
   virtual void onUpdate() {}
-  // Called for every fixed step of 0.02 s due this frame.
   virtual void onFixedUpdate() {}
-  // Called on the frame the pointer goes down on this object's collider.
   virtual void onPointerPress() {}
-  // Called every frame the pointer stays down after a press on this object.
   virtual void onPointerDrag() {}
-  // Called on the frame the pointer comes up after a press on this object.
   virtual void onPointerRelease() {}
 
   Object& object() const { return *object_; }
@@ -399,6 +392,11 @@ class Scene {
   std::shared_ptr<SceneLoad> loadSceneAsync();
   int loadsCompleted() const { return loadsCompleted_; }
 
+  // The game asks to end (a quit button); the program that runs the scene
+  // ends after the frame. Nothing else reads it.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
   // The frame. step() runs steps 1 to 6; endFrame() runs 8 and 9. frame() is
   // both, for the headless runner.
   void step(float realDt);
@@ -469,6 +467,7 @@ class Scene {
   Assets* assets_ = nullptr;
   Services* services_ = nullptr;
   SceneBuilder builder_;
+  bool quitRequested_ = false;
   std::vector<std::unique_ptr<Object>> roots_;
   bool building_ = false;
   uint64_t nextSeq_ = 1;
