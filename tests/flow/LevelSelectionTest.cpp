@@ -269,19 +269,21 @@ TEST(Whitening, AnOpaqueFormatSheetTurnsAllWhite) {
   for (const Colour& c : sheet->getPixels()) EXPECT_EQ(c, Colour::white());
 }
 
-TEST(DisDark, OpaqueForASecondThenFadesOutOverTheNext) {
+TEST(DisDark, FadesOutWithinHalfASecondAndLetsClicksThrough) {
   test::SceneFixture f;
   Object* o = f.scene->createObject("Dark");
   auto* image = o->add<UiImage>();
   image->colour = {0.1f, 0.1f, 0.1f, 0.3f};
+  image->raycastTarget = true;
   o->add<DisDark>();
-  f.frames(9, 0.1f);
-  EXPECT_FLOAT_EQ(image->colour.a, 1.0f);
+  f.frames(1, 0.1f);
+  EXPECT_NEAR(image->colour.a, 0.75f, 1e-4f);
   EXPECT_FLOAT_EQ(image->colour.r, 0.1f);
+  EXPECT_FALSE(image->raycastTarget);
   EXPECT_TRUE(o->activeSelf());
-  f.frames(6, 0.1f);
+  f.frames(1, 0.1f);
   EXPECT_NEAR(image->colour.a, 0.5f, 1e-4f);
-  f.frames(6, 0.1f);
+  f.frames(3, 0.1f);
   EXPECT_FALSE(o->activeSelf());
   EXPECT_FLOAT_EQ(image->colour.a, 0.0f);
 }
