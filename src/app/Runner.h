@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/StoreLock.h"
 #include "platform/assets.h"
 #include "platform/scene.h"
 #include "platform/scenefile.h"
@@ -20,13 +22,9 @@
 
 namespace pindora {
 
-struct RunnerOptions {
-  std::string scene;  // empty: the game's own scene
-  std::string store;  // empty: a fresh store in memory, gone at exit
-  std::optional<uint64_t> seed;
+// An empty store is a fresh one in memory, gone at exit.
+struct RunnerOptions : SharedOptions {
   float dt = 1.0f / 60.0f;
-  int width = 1280;
-  int height = 720;
   std::string script;  // empty: none; "-": standard input
   bool autoplayAll = false;
   // The program named in messages.
@@ -34,9 +32,9 @@ struct RunnerOptions {
 };
 
 // Parses pindora-sim's command line into options. Returns false with a
-// one-line message on a bad option; sets help for --help.
+// one-line message on a bad option; sets help and version when asked for.
 bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& options,
-                     std::string& error, bool& help);
+                     std::string& error, bool& help, bool& version);
 extern const char* const kRunnerUsage;
 
 class Runner {
@@ -52,9 +50,14 @@ class Runner {
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
-  // Opens the store and builds the scene; on failure writes every problem,
-  // one per line, to err and returns false.
+  // Locks and opens the store and builds the scene; on failure writes every
+  // problem, one per line, to err and returns false. A store that another
+  // run holds is not opened.
   bool start(std::ostream& err);
+
+  // A lock on options().store taken before the runner was made (the window
+  // takes it before it opens); start() takes one itself otherwise.
+  void adoptLock(StoreLock lock) { lock_ = std::move(lock); }
 
   Scene& scene() { return *scene_; }
   Store& store() { return *store_; }
@@ -98,6 +101,8 @@ class Runner {
               std::ostream& err);
 
   RunnerOptions options_;
+  // Held while the store is open, so a second run on it stops at once.
+  StoreLock lock_;
   // Declared first so the scene goes before what it refers to.
   std::unique_ptr<Store> store_;
   std::unique_ptr<Assets> assets_;

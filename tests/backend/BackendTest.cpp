@@ -1,5 +1,5 @@
 // The parts of the desktop backend that need no display: pitch resampling,
-// the command line, and the primitive meshes against the sizes the engine
+// the window icon, and the primitive meshes against the sizes the engine
 // picks with.
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "backend/Audio.h"
 #include "backend/GlMeshes.h"
-#include "backend/Options.h"
+#include "backend/WindowIcon.h"
 #include "platform/assets.h"
 
 namespace pindora {
@@ -54,48 +54,22 @@ TEST(Pitch, ResamplingKeepsChannelsApartAndInterpolates) {
                           [&, i = 0](int16_t s) mutable { return (i++ % 2 == 0) || s == -7; }));
 }
 
-TEST(Options, ReadsTheCommandLine) {
-  GameOptions o;
-  std::string error;
-  ASSERT_TRUE(parseGameArgs({"--width", "800", "--height", "600", "--fullscreen", "--seed", "7",
-                             "--scene", "s.json", "--store", "x.db", "--frames", "5",
-                             "--screenshot", "out.png", "--fps", "--no-ads", "--stats"},
-                            o, error))
-      << error;
-  EXPECT_EQ(o.width, 800);
-  EXPECT_EQ(o.height, 600);
-  EXPECT_TRUE(o.fullscreen);
-  EXPECT_EQ(o.seed, 7u);
-  EXPECT_EQ(o.scene, "s.json");
-  EXPECT_EQ(o.store, "x.db");
-  EXPECT_EQ(o.frames, 5);
-  EXPECT_EQ(o.screenshot, "out.png");
-  EXPECT_TRUE(o.fps);
-  EXPECT_FALSE(o.ads);
-  EXPECT_TRUE(o.stats);
-}
-
-TEST(Options, RejectsBadArgumentsNamingThem) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string mentions;
-  };
-  const Case cases[] = {
-      {{"--width", "wide"}, "--width"},
-      {{"--height", "0"}, "--height"},
-      {{"--width"}, "--width needs a value"},
-      {{"--frames", "-3"}, "--frames"},
-      {{"--seed", "1x"}, "--seed"},
-      {{"--screenshot", "a.png"}, "--frames"},
-      {{"--bogus"}, "'--bogus'"},
-      {{"--store", ""}, "--store needs a value"},
-  };
-  for (const Case& c : cases) {
-    GameOptions o;
-    std::string error;
-    EXPECT_FALSE(parseGameArgs(c.args, o, error)) << c.args[0];
-    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+TEST(WindowIcon, APalettePaintedOnAVioletTileWithClearCorners) {
+  for (int size : {32, 64}) {
+    SCOPED_TRACE(size);
+    const std::vector<uint8_t> icon = drawWindowIcon(size);
+    ASSERT_EQ(icon.size(), static_cast<size_t>(size * size * 4));
+    auto at = [&](float fx, float fy) {
+      const int x = static_cast<int>(fx * size), y = static_cast<int>(fy * size);
+      return &icon[(static_cast<size_t>(y) * size + x) * 4];
+    };
+    EXPECT_EQ(at(0, 0)[3], 0) << "the tile's rounded corner is clear";
+    const uint8_t* edge = at(0.05f, 0.5f);
+    EXPECT_EQ(edge[3], 255);
+    EXPECT_GT(edge[2], edge[1]) << "violet tile";
+    const uint8_t* middle = at(0.5f, 0.5f);
+    EXPECT_GT(middle[0], 240) << "paper in the middle";
+    EXPECT_GT(middle[1], 230);
   }
 }
 
