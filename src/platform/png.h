@@ -19,7 +19,8 @@ std::vector<uint8_t> encodePng(const Texture& texture, PngOptions options = {});
 TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error = nullptr);
 TexturePtr loadPng(const std::string& path, std::string* error = nullptr);
 // Writes through a temporary file and a rename, so a failure never leaves a
-// half-written file at path.
+// half-written file at path. Replaces only a regular file: a link, FIFO,
+// device or folder at path is an error and stays as it is.
 bool savePng(const Texture& texture, const std::string& path, std::string* error = nullptr,
              PngOptions options = {});
 
