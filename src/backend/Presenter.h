@@ -48,7 +48,7 @@ class Presenter {
 
  private:
   void back(Scene& scene);
-  void saveScreenshot(const Texture& image);
+  void saveScreenshot(Scene& scene, const Texture& image);
 
   PresenterOptions options_;
   Window window_;

@@ -27,6 +27,9 @@ class Camera : public Component {
   // The main camera: the first active one tagged "MainCamera", else the
   // first active camera.
   static Camera* main(const Scene& scene);
+  // The size of the picture it draws: its target texture, else the screen.
+  int pixelWidth() const;
+  int pixelHeight() const;
   float aspect() const;
   Mat4 view() const;
   Mat4 projection() const;
