@@ -97,8 +97,10 @@ int main(int argc, char** argv) {
     Autoplay bot(runner);
     if (opts.autoplay) {
       presenter.setBeforeStep([&bot, reported = false](Scene& s) mutable {
+        // Once the bot is done the mouse is the player's again.
+        if (reported) return;
         Autoplay::Status st = bot.drive(s);
-        if (st == Autoplay::Status::Running || reported) return;
+        if (st == Autoplay::Status::Running) return;
         reported = true;
         if (st == Autoplay::Status::Done) {
           logInfo("autoplay: the picture is finished");
