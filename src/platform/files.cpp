@@ -193,7 +193,8 @@ bool ensureFolder(const std::string& folder, std::string* error) {
 }
 
 bool writeNewFile(const std::string& folder, const std::string& name,
-                  std::span<const uint8_t> bytes, std::string* path, std::string* error) {
+                  std::span<const uint8_t> bytes, std::string* path, std::string* error,
+                  bool syncName) {
   const std::string target = join(folder, name);
   std::string tmp;
   int err = 0;
@@ -213,7 +214,7 @@ bool writeNewFile(const std::string& folder, const std::string& name,
     setError(error, target + ": cannot give the file its name: " + errnoText(err));
     return false;
   }
-  syncFolder(folder);
+  if (syncName) syncFolder(folder);
   if (path) *path = to;
   return true;
 }

@@ -25,9 +25,12 @@ bool ensureFolder(const std::string& folder, std::string* error);
 
 // Writes bytes as a new file in folder named name, or, when that is taken,
 // name with "-2", "-3", ... before the extension. Never replaces anything.
-// Fills path with the file written.
+// Fills path with the file written. The file's bytes are always synced; its
+// name need not be when the file moves on at once (a folder sync waits for
+// the disk, which a busy disk makes slow).
 bool writeNewFile(const std::string& folder, const std::string& name,
-                  std::span<const uint8_t> bytes, std::string* path, std::string* error);
+                  std::span<const uint8_t> bytes, std::string* path, std::string* error,
+                  bool syncName = true);
 
 // Moves file into folder under its own name or the first free variant of it,
 // as writeNewFile picks them: a rename on one file system, else a copy that

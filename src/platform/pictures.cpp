@@ -22,7 +22,7 @@ PictureSave savePngToPictures(const Texture& texture, const std::string& stem,
   if (png.empty()) return fail(name + ": PNG encoding failed");
   std::string error;
   if (!ensureFolder(folders.data, &error) ||
-      !writeNewFile(folders.data, name, png, &result.path, &error)) {
+      !writeNewFile(folders.data, name, png, &result.path, &error, /*syncName=*/false)) {
     return fail(error);
   }
   std::string moved;

@@ -1,0 +1,76 @@
+// The end screen's export buttons in the shipped scene: save writes the
+// finished picture with its lines into the pictures folder, share hands a
+// shot of it to the share sheet, and both say what they did.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "app/Runner.h"
+#include "platform/png.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "support/TestSupport.h"
+
+namespace pindora {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ExportScene, SaveAndShareFromTheEndScreen) {
+  const std::string root = test::makeTempDir("pindora-export-scene");
+  RunnerOptions options;
+  options.scene = PINDORA_SOURCE_DIR "/content/scene/game.json";
+  options.seed = 7;
+  Runner runner(options);
+  std::ostringstream err;
+  ASSERT_TRUE(runner.start(err)) << err.str();
+  Folders& folders = runner.services().services.folders;
+  folders.pictures = root + "/Pictures/Pindora";
+  folders.cache = root + "/cache";
+
+  std::istringstream script(
+      "autoplay\n"
+      "frames 90\n"
+      "expect-active #Line 0\n"
+      "tap PlayCanvas/End/Share/SaveToDevice\n"
+      "expect-active PlayCanvas/End/Share/Toast 1\n"
+      "tap PlayCanvas/End/Share/ShareShot\n"
+      "frames 3\n"
+      "expect-active PlayCanvas/End/Share/Watermark 0\n");
+  std::ostringstream out;
+  ASSERT_EQ(runner.runScript(script, "test", out, err), Runner::kOk) << err.str();
+
+  // The picture as the player sees it, lines joined in, upright as drawn.
+  const auto& index = runner.services().mediaIndex.files;
+  ASSERT_EQ(index.size(), 1u);
+  EXPECT_EQ(fs::path(index[0]).parent_path(), fs::path(folders.pictures));
+  std::string error;
+  TexturePtr saved = loadPng(index[0], &error);
+  ASSERT_TRUE(saved) << error;
+  Object* drawing = runner.scene().findWithTag("Drawing");
+  ASSERT_NE(drawing, nullptr);
+  const Texture& shown = *drawing->get<SpriteRenderer>()->sprite->texture;
+  ASSERT_EQ(saved->width(), shown.width());
+  ASSERT_EQ(saved->height(), shown.height());
+  EXPECT_EQ(std::memcmp(saved->data(), shown.data(), shown.byteSize()), 0);
+  auto* toast = runner.scene().find("PlayCanvas/End/Share/Toast/Text")->get<UiText>();
+  EXPECT_EQ(toast->text, "Saved to Pictures/Pindora");
+
+  const auto& shares = runner.services().shareSheet.shares;
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_EQ(shares[0].file, folders.cache + "/PhotoScore.png");
+  TexturePtr shot = loadPng(shares[0].file, &error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(shot->format(), TextureFormat::RGB8);
+  auto* cam = runner.scene().find("PlayCanvas/End/Share/ShotCamera")->get<Camera>();
+  EXPECT_EQ(shot->width(), cam->pixelWidth());
+  EXPECT_EQ(shot->height(), cam->pixelHeight());
+  EXPECT_FALSE(cam->enabled());
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace pindora
