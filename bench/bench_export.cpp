@@ -20,14 +20,14 @@
 #include "platform/services.h"
 #include "platform/store.h"
 
+#include "BenchRecorder.h"
+
 namespace {
 
 using namespace pindora;
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 512, kHeight = 384;
-
-std::map<std::string, double> nsPerIteration;  // by benchmark, the last run wins
 
 // The first level's sheet and line art when the content is built, painted in
 // soft bands as the roller leaves it; a drawn stand-in otherwise.
@@ -130,24 +130,8 @@ BENCHMARK(BM_JoinAndTurn)->Name("JoinAndTurn")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePng)->Name("EncodePng")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveThePicture)->Name("SaveThePicture")->Unit(benchmark::kMillisecond);
 
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred) {
-        nsPerIteration[r.run_name.str()] =
-            r.GetAdjustedRealTime() * (r.time_unit == benchmark::kNanosecond    ? 1
-                                       : r.time_unit == benchmark::kMicrosecond ? 1e3
-                                       : r.time_unit == benchmark::kMillisecond ? 1e6
-                                                                                : 1e9);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void printRatios() {
-  auto ms = [](const char* k) { return nsPerIteration.count(k) ? nsPerIteration[k] / 1e6 : 0.0; };
+void printRatios(const BenchRecorder& recorder) {
+  auto ms = [&](const char* k) { return recorder.ns(k) / 1e6; };
   std::printf("\n512 x 384 picture export\n");
   if (ms("JoinAndTurn") > 0) {
     std::printf("  join and turn %.2f ms (target 2 ms)\n", ms("JoinAndTurn"));
@@ -163,9 +147,9 @@ void printRatios() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Recorder recorder;
+  BenchRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
-  printRatios();
+  printRatios(recorder);
   benchmark::Shutdown();
   return 0;
 }
