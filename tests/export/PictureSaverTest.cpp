@@ -150,6 +150,19 @@ TEST(PictureSaver, JoinsTheLinesIntoOpaquePixelsOnly) {
   EXPECT_FALSE(s.line->activeInHierarchy());
 }
 
+TEST(PictureSaver, LineArtOfAnotherSizeIsReportedAndThePictureStillSaves) {
+  SaveScene s;
+  s.lines = std::make_shared<Texture>(256, 192);
+  s.line->get<SpriteRenderer>()->sprite = makeSprite(s.lines);
+  const std::vector<uint8_t> before(s.painted->data(), s.painted->data() + s.painted->byteSize());
+  s.finish();
+  ASSERT_EQ(s.warnings.size(), 1u);
+  EXPECT_NE(s.warnings[0].find("not the size of the picture"), std::string::npos) << s.warnings[0];
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), s.painted->data()));
+  s.saver->SaveThePicture();
+  EXPECT_EQ(s.services.mediaIndex.files.size(), 1u);
+}
+
 TEST(PictureSaver, SavesTheCopyTurnedAQuarterClockwise) {
   SaveScene s;
   const Px red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
