@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/Runner.h"
@@ -70,6 +71,57 @@ TEST(ExportScene, SaveAndShareFromTheEndScreen) {
   EXPECT_EQ(shot->height(), cam->pixelHeight());
   EXPECT_FALSE(cam->enabled());
   fs::remove_all(root);
+}
+
+// The toast speaks the player's language, also when a step fails; a failed
+// share still takes the watermark away.
+TEST(ExportScene, ToastLinesAreInThePlayersLanguage) {
+  struct Case {
+    int lang;
+    bool blockPictures;  // a file where the pictures folder goes, else the cache
+    const char* afterSave;
+    const char* afterShare;
+  } cases[] = {
+      {0, false, "Gespeichert in Pictures/Pindora", "Teilen ging nicht"},
+      {2, true, "Image non enregistrée", "Image non enregistrée"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("LangCode " + std::to_string(c.lang));
+    const std::string root = test::makeTempDir("pindora-export-lang");
+    RunnerOptions options;
+    options.scene = PINDORA_SOURCE_DIR "/content/scene/game.json";
+    options.seed = 7;
+    Runner runner(options);
+    std::ostringstream err;
+    ASSERT_TRUE(runner.start(err)) << err.str();
+    runner.store().setInt("LangCode", c.lang);
+    runner.scene().loadScene();
+    Folders& folders = runner.services().services.folders;
+    folders.pictures = root + "/Pictures/Pindora";
+    folders.cache = root + "/cache";
+    fs::create_directories(root + "/Pictures");
+    std::ofstream(c.blockPictures ? folders.pictures : folders.cache) << "in the way";
+
+    std::istringstream script(
+        "autoplay\n"
+        "frames 90\n"
+        "tap PlayCanvas/End/Share/SaveToDevice\n"
+        "frames 1\n");
+    std::ostringstream out;
+    ASSERT_EQ(runner.runScript(script, "test", out, err), Runner::kOk) << err.str();
+    auto* toast = runner.scene().find("PlayCanvas/End/Share/Toast/Text")->get<UiText>();
+    EXPECT_EQ(toast->text, c.afterSave);
+
+    // A share that goes through says nothing; one that fails says so.
+    std::istringstream share(
+        "tap PlayCanvas/End/Share/ShareShot\n"
+        "frames 3\n"
+        "expect-active PlayCanvas/End/Share/Watermark 0\n");
+    ASSERT_EQ(runner.runScript(share, "test", out, err), Runner::kOk) << err.str();
+    EXPECT_EQ(toast->text, c.afterShare);
+    EXPECT_EQ(runner.services().shareSheet.shares.size(), c.blockPictures ? 1u : 0u);
+    fs::remove_all(root);
+  }
 }
 
 }  // namespace
