@@ -17,6 +17,7 @@
 #include "platform/services.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "app/StoreLock.h"
 
 namespace pindora {
 
@@ -29,6 +30,8 @@ struct RunnerOptions {
   int height = 720;
   std::string script;  // empty: none; "-": standard input
   bool autoplayAll = false;
+  // The program named in messages.
+  std::string program = "pindora-sim";
 };
 
 // Parses pindora-sim's command line into options. Returns false with a
@@ -43,21 +46,31 @@ class Runner {
   static constexpr int kOk = 0;
   static constexpr int kExpectFailed = 1;
   static constexpr int kBadInput = 2;
+  static constexpr int kNotSaved = 3;
 
   explicit Runner(RunnerOptions options);
   ~Runner();
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
-  // Opens the store and builds the scene; on failure writes every problem,
-  // one per line, to err and returns false.
+  // Locks and opens the store and builds the scene; on failure writes every
+  // problem, one per line, to err and returns false. A store that another
+  // run holds is not opened.
   bool start(std::ostream& err);
+
+  // A lock on options().store taken before the runner was made (the window
+  // takes it before it opens); start() takes one itself otherwise.
+  void adoptLock(StoreLock lock) { lock_ = std::move(lock); }
 
   Scene& scene() { return *scene_; }
   Store& store() { return *store_; }
   Assets& assets() { return *assets_; }
   HeadlessServices& services() { return services_; }
   const RunnerOptions& options() const { return options_; }
+
+  // Commits the store one last time; false, with one line on err, when some
+  // write could not be saved (the program then exits with kNotSaved).
+  bool finish(std::ostream& err);
 
   // One frame of options().dt.
   void frame();
@@ -91,6 +104,8 @@ class Runner {
               std::ostream& err);
 
   RunnerOptions options_;
+  // Held while the store is open, so a second run on it stops at once.
+  StoreLock lock_;
   // Declared first so the scene goes before what it refers to.
   std::unique_ptr<Store> store_;
   std::unique_ptr<Assets> assets_;

@@ -2,6 +2,7 @@
 
 #include "canvas/AutoPaintMe.h"
 #include "canvas/AutoPen.h"
+#include "flow/BackButton.h"
 #include "flow/UniversalLevel.h"
 #include "platform/registry.h"
 #include "platform/store.h"
@@ -12,15 +13,16 @@
 namespace pindora {
 
 PINDORA_COMPONENT(OpenLevel) {
-  t.field("UL", &OpenLevel::UL);
+  t.needsTag("Drawing");
+  t.field("UL", &OpenLevel::UL).required();
   t.field("actualLevel", &OpenLevel::actualLevel);
-  t.field("ChooseLevel", &OpenLevel::ChooseLevel);
-  t.field("GamePlayCanvas", &OpenLevel::GamePlayCanvas);
-  t.field("ColorAdder", &OpenLevel::ColorAdder);
-  t.field("StartPosForGame", &OpenLevel::StartPosForGame);
-  t.field("Cam", &OpenLevel::Cam);
-  t.field("GMA", &OpenLevel::GMA);
-  t.field("tallo", &OpenLevel::tallo);
+  t.field("ChooseLevel", &OpenLevel::ChooseLevel).required();
+  t.field("GamePlayCanvas", &OpenLevel::GamePlayCanvas).required();
+  t.field("ColorAdder", &OpenLevel::ColorAdder).required();
+  t.field("StartPosForGame", &OpenLevel::StartPosForGame).required();
+  t.field("Cam", &OpenLevel::Cam).required();
+  t.field("GMA", &OpenLevel::GMA).required();
+  t.field("tallo", &OpenLevel::tallo).required();
 }
 
 void OpenLevel::onStart() {
@@ -37,6 +39,8 @@ void OpenLevel::onPointerRelease() {
   if (Object* shown = UL->levelObject(store.getInt("actualLevel"))) shown->setActive(false);
   if (Object* chosen = UL->levelObject(actualLevel)) chosen->setActive(true);
   store.setInt("actualLevel", actualLevel);
+  // Back from this play leads to the chooser again.
+  store.setInt(BackButton::kKey, 2);
   GamePlayCanvas->setActive(true);
   ChooseLevel->setActive(false);
   Object* drawing = scene().findWithTag("Drawing");

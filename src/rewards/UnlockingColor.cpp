@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "stencils/AutoPaintController.h"
 #include "platform/store.h"
 #include "rewards/BiggerSmaller.h"
 #include "rewards/Clicking.h"
@@ -12,17 +13,17 @@ namespace pindora {
 
 PINDORA_COMPONENT(UnlockingColor) {
   t.field("Price", &UnlockingColor::Price);
-  t.field("LockSample", &UnlockingColor::LockSample);
-  t.field("PriceSample", &UnlockingColor::PriceSample);
+  t.field("LockSample", &UnlockingColor::LockSample).required();
+  t.field("PriceSample", &UnlockingColor::PriceSample).required();
   t.field("Lock", &UnlockingColor::Lock);
   t.field("PriceObject", &UnlockingColor::PriceObject);
   t.field("ASC", &UnlockingColor::ASC);
   t.field("ClickingScript", &UnlockingColor::ClickingScript);
   t.field("OL", &UnlockingColor::OL);
   t.field("PrimalScale", &UnlockingColor::PrimalScale);
-  t.field("BS", &UnlockingColor::BS);
-  t.field("ASClick", &UnlockingColor::ASClick);
-  t.field("ASUnlocked", &UnlockingColor::ASUnlocked);
+  t.field("BS", &UnlockingColor::BS).required();
+  t.field("ASClick", &UnlockingColor::ASClick).required();
+  t.field("ASUnlocked", &UnlockingColor::ASUnlocked).required();
   t.field("Timer", &UnlockingColor::Timer);
   t.field("colorCode", &UnlockingColor::colorCode);
 }
@@ -74,12 +75,27 @@ void UnlockingColor::onUpdate() {
   }
 }
 
+namespace {
+
+// A swatch that moved under the pointer was not the one the player meant.
+bool paletteStill(Scene& scene) {
+  Object* pc = scene.findWithTag("PaintController");
+  auto* apc = pc ? pc->get<AutoPaintController>() : nullptr;
+  return !apc || apc->takesPress();
+}
+
+}  // namespace
+
 void UnlockingColor::onPointerPress() {
+  pressTaken_ = paletteStill(scene());
+  if (!pressTaken_) return;
   ASClick->play();
   object().setLocalScale(1.2f * PrimalScale);
 }
 
 void UnlockingColor::onPointerRelease() {
+  if (!pressTaken_) return;
+  pressTaken_ = false;
   Object& swatch = object();
   Store& store = scene().store();
   swatch.setLocalScale(PrimalScale);
@@ -94,7 +110,7 @@ void UnlockingColor::onPointerRelease() {
     BS->setEnabled(true);
     return;
   }
-  store.setInt("Money", store.getInt("Money") - Price);
+  store.addInt("Money", -int64_t{Price}, 0);
   store.setInt(storeKey(), 1);
   PriceObject->setActive(false);
   ASUnlocked->play();

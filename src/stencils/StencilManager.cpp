@@ -14,25 +14,38 @@
 namespace pindora {
 
 PINDORA_COMPONENT(StencilManager) {
-  t.field("AllStencil", &StencilManager::AllStencil);
-  t.field("Palitra", &StencilManager::Palitra);
+  t.needsTag("PaintController");
+  t.field("AllStencil", &StencilManager::AllStencil).required();
+  t.field("Palitra", &StencilManager::Palitra).required();
   t.field("ProtectCollision", &StencilManager::ProtectCollision);
-  t.field("APM", &StencilManager::APM);
+  t.field("APM", &StencilManager::APM).required();
   t.field("MovingSpeed", &StencilManager::MovingSpeed);
-  t.field("Finita", &StencilManager::Finita);
+  t.field("Finita", &StencilManager::Finita).required();
   t.field("ASPaper", &StencilManager::ASPaper);
   t.field("ACA", &StencilManager::ACA);
-  t.field("Cam", &StencilManager::Cam);
-  t.field("DrawPos", &StencilManager::DrawPos);
-  t.field("StartPos", &StencilManager::StartPos);
-  t.field("ZoomPos", &StencilManager::ZoomPos);
-  t.field("PP", &StencilManager::PP);
+  t.field("Cam", &StencilManager::Cam).required();
+  t.field("DrawPos", &StencilManager::DrawPos).required();
+  t.field("StartPos", &StencilManager::StartPos).required();
+  t.field("ZoomPos", &StencilManager::ZoomPos).required();
+  t.field("PP", &StencilManager::PP).required();
   t.field("rlr", &StencilManager::rlr);
-  t.field("CamBlock", &StencilManager::CamBlock);
+  t.field("CamBlock", &StencilManager::CamBlock).required();
   t.method("CheckSpace", &StencilManager::CheckSpace);
+  t.check(&StencilManager::checkTextures);
 }
 
 namespace {
+
+// The opening: a short wait, then the first card comes in while the camera
+// flies to the painting pose fast enough to rest within a second and a half.
+constexpr float kIntroWait = 0.3f;
+constexpr float kIntroRate = 5.0f;
+// After a card change the camera comes back as briskly, so the next palette
+// is ready soon after its card lies down.
+constexpr float kReturnRate = 4.0f;
+// World units from its target at which the camera lands on it.
+constexpr float kLanding = 0.01f;
+
 
 // The pose of a card at rest over the picture.
 const Vec3 kRestAngles(90, 0, -90);
@@ -64,7 +77,8 @@ void StencilManager::onStart() {
   Object* pc = scene().findWithTag("PaintController");
   APC = pc ? pc->get<AutoPaintController>() : nullptr;
   actualStencil = 0;
-  Timer = 2;
+  Timer = kIntroWait;
+  if (APC) APC->Settled = false;
   const size_t n = AllStencil.size();
   St.assign(n, nullptr);
   StSpace.assign(n, 0);
@@ -140,8 +154,10 @@ void StencilManager::onUpdate() {
       ASPaper->pitch -= 0.1f;
       ASPaper->play();
     }
+    if (APC) APC->Settled = false;
     return;
   }
+  bool resting = true;
   if (a < n) {
     if (Object* card = AllStencil[a].get()) {
       const float m = glm::length(card->position());
@@ -150,6 +166,7 @@ void StencilManager::onUpdate() {
         card->setEulerAngles(kRestAngles);
         setShown(ProtectCollision, false);
       } else {
+        resting = false;
         card->translate(-(card->position() / m) * MovingSpeed * dt, Space::World);
         // The card turns to its rest pose in proportion to the way it has come.
         const float m1 = glm::length(card->position());
@@ -163,17 +180,70 @@ void StencilManager::onUpdate() {
   }
   if (DrawPos) cameraStep(a, *DrawPos, dt);
   if (a == 0) setShown(CamBlock, false);
+  if (APC) APC->Settled = resting && (!Cam || !DrawPos || Cam->position() == DrawPos->position());
 }
 
 void StencilManager::cameraStep(int a, Object& target, float dt) {
   if (!Cam || !DrawPos) return;
-  const float k = a > 0 ? 2.0f : 1.0f;
+  const float k = a == 0 ? kIntroRate : &target == DrawPos.get() ? kReturnRate : 2.0f;
   Cam->translate(k * dt * (target.position() - Cam->position()), Space::World);
+  // The approach would never quite arrive: close enough, the camera lands,
+  // so that the palette beside the sheet stands still.
+  if (glm::length(target.position() - Cam->position()) < kLanding) {
+    Cam->setPosition(target.position());
+  }
   Object* ref = a > 0 ? ZoomPos.get() : StartPos.get();
   if (!ref) return;
   const float D = glm::length(DrawPos->position() - ref->position());
   const float d = glm::length(DrawPos->position() - Cam->position());
   Cam->setEulerAngles(((D - d) * DrawPos->eulerAngles() + d * ref->eulerAngles()) / D);
+}
+
+// Every texture the strokes read beside the picture shares its pixel grid:
+// a smaller one would be written past its end, and a mask without alpha has
+// no open pixels, so its stencil would be done at once.
+void StencilManager::checkTextures(const StencilManager& sm, std::vector<std::string>& problems) {
+  const AutoPaintMe* apm = sm.APM.get();
+  const auto* pictureRenderer = apm ? apm->object().get<SpriteRenderer>() : nullptr;
+  if (!pictureRenderer || !pictureRenderer->sprite || !pictureRenderer->sprite->texture) {
+    problems.push_back("the canvas '" + (apm ? apm->object().path() : std::string("?")) +
+                       "' shows no picture sprite");
+    return;
+  }
+  const Texture& picture = *pictureRenderer->sprite->texture;
+  auto sizeText = [](const Texture& t) {
+    return std::to_string(t.width()) + " x " + std::to_string(t.height());
+  };
+  auto same = [&](const TexturePtr& t, const std::string& what) {
+    if (!t) return;
+    if (t->width() != picture.width() || t->height() != picture.height()) {
+      problems.push_back(what + " '" + t->name() + "' is " + sizeText(*t) + ", the picture '" +
+                         picture.name() + "' is " + sizeText(picture));
+    }
+  };
+  if (picture.format() != TextureFormat::RGBA8) {
+    problems.push_back("the picture '" + picture.name() + "' has no alpha channel");
+  }
+  same(apm->WhiteTexture, "the blank sheet");
+  if (const PicturePulsation* pp = sm.PP.get()) {
+    same(pp->Picture, "the overlay's picture");
+    if (const auto* sr = pp->object().get<SpriteRenderer>(); sr && sr->sprite) {
+      same(sr->sprite->texture, "the overlay");
+    }
+  }
+  for (size_t i = 0; i < sm.AllStencil.size(); ++i) {
+    const TexturePtr mask = cardTexture(sm.AllStencil[i].get());
+    const std::string what = "the mask of stencil " + std::to_string(i);
+    if (!mask) {
+      problems.push_back(what + " ('" + (sm.AllStencil[i] ? sm.AllStencil[i]->path() : "?") +
+                         "') shows no sprite");
+      continue;
+    }
+    same(mask, what);
+    if (mask->format() != TextureFormat::RGBA8) {
+      problems.push_back(what + " '" + mask->name() + "' has no alpha channel");
+    }
+  }
 }
 
 }  // namespace pindora
