@@ -11,6 +11,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(PictureSaver) {
+  t.needsTag("Drawing");
   t.field("Picture", &PictureSaver::Picture);
   t.field("Line", &PictureSaver::Line);
   t.field("TurnQuarter", &PictureSaver::TurnQuarter);

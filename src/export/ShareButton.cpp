@@ -12,9 +12,9 @@
 namespace pindora {
 
 PINDORA_COMPONENT(ShareButton) {
-  t.field("SSCam", &ShareButton::SSCam);
-  t.field("RT", &ShareButton::RT);
-  t.field("Watermark", &ShareButton::Watermark);
+  t.field("SSCam", &ShareButton::SSCam).required();
+  t.field("RT", &ShareButton::RT).required();
+  t.field("Watermark", &ShareButton::Watermark).required();
   t.field("Counter", &ShareButton::Counter);
   t.field("Activated", &ShareButton::Activated);
   t.field("Message", &ShareButton::Message);

@@ -7,7 +7,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Toast) {
-  t.field("Text", &Toast::Text);
+  t.field("Text", &Toast::Text).required();
   t.field("Background", &Toast::Background);
   t.field("Duration", &Toast::Duration);
   t.field("FadeTime", &Toast::FadeTime);

@@ -124,5 +124,29 @@ TEST(ExportScene, ToastLinesAreInThePlayersLanguage) {
   }
 }
 
+// A share button whose watermark was dropped from the scene would share a
+// shot without it: the scene does not start, and says why.
+TEST(ExportScene, AShareButtonWithoutItsWatermarkIsASceneError) {
+  const std::string dir = test::makeTempDir("pindora-export-scene");
+  fs::copy(PINDORA_SOURCE_DIR "/content/scene", dir, fs::copy_options::recursive);
+  const std::string path = dir + "/playui.json";
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string from = R"(, "Watermark": "PlayCanvas/End/Share/Watermark")";
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, from.size());
+  std::ofstream(path, std::ios::trunc) << text;
+  RunnerOptions options;
+  options.scene = dir + "/game.json";
+  Runner runner(options);
+  std::ostringstream err;
+  EXPECT_FALSE(runner.start(err));
+  EXPECT_NE(err.str().find("ShareButton.Watermark: required reference is not set"),
+            std::string::npos)
+      << err.str();
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace pindora
