@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,3 +30,16 @@ class BenchRecorder : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> nsPerIteration;
 };
+
+// A benchmark program's main: runs what the command line asks for, then
+// prints what printRatios makes of the times.
+inline int runAndPrintRatios(int argc, char** argv,
+                             const std::function<void(const BenchRecorder&)>& printRatios) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  printRatios(recorder);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -145,11 +145,5 @@ void printRatios(const BenchRecorder& recorder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  BenchRecorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  printRatios(recorder);
-  benchmark::Shutdown();
-  return 0;
+  return runAndPrintRatios(argc, argv, printRatios);
 }

@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/log.h"
+#include "services/CommandRunner.h"
 
 extern char** environ;
 
@@ -21,23 +21,11 @@ namespace {
 // The executable file for name: as given when it holds a '/', else the
 // first one on PATH; empty when there is none.
 std::string findProgram(const std::string& name) {
-  auto runnable = [](const std::string& p) {
-    struct stat st;
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
-  };
-  if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t at = 0;
-  while (at <= dirs.size()) {
-    size_t end = dirs.find(':', at);
-    if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(at, end - at);
-    // Only absolute entries: a relative one would depend on where the game runs.
-    if (!dir.empty() && dir[0] == '/' && runnable(dir + "/" + name)) return dir + "/" + name;
-    at = end + 1;
-  }
-  return "";
+  if (name.find('/') == std::string::npos) return findOnPath(name);
+  struct stat st;
+  const bool runnable =
+      ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(name.c_str(), X_OK) == 0;
+  return runnable ? name : "";
 }
 
 }  // namespace
