@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/Runner.h"
@@ -20,17 +21,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ExportScene, SaveAndShareFromTheEndScreen) {
-  const std::string root = test::makeTempDir("pindora-export-scene");
+// The shipped game, saving and sharing into folders under root; lang, when
+// given, is the stored language the scene starts in.
+std::unique_ptr<Runner> startGame(const std::string& root, int lang = -1) {
   RunnerOptions options;
   options.scene = PINDORA_SOURCE_DIR "/content/scene/game.json";
   options.seed = 7;
-  Runner runner(options);
+  auto runner = std::make_unique<Runner>(options);
   std::ostringstream err;
-  ASSERT_TRUE(runner.start(err)) << err.str();
-  Folders& folders = runner.services().services.folders;
+  EXPECT_TRUE(runner->start(err)) << err.str();
+  if (lang >= 0) {
+    runner->store().setInt("LangCode", lang);
+    runner->scene().loadScene();
+  }
+  Folders& folders = runner->services().services.folders;
   folders.pictures = root + "/Pictures/Pindora";
   folders.cache = root + "/cache";
+  return runner;
+}
+
+TEST(ExportScene, SaveAndShareFromTheEndScreen) {
+  const std::string root = test::makeTempDir("pindora-export-scene");
+  auto game = startGame(root);
+  Runner& runner = *game;
+  const Folders& folders = runner.services().services.folders;
+  std::ostringstream err;
 
   std::istringstream script(
       "autoplay\n"
@@ -88,17 +103,10 @@ TEST(ExportScene, ToastLinesAreInThePlayersLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE("LangCode " + std::to_string(c.lang));
     const std::string root = test::makeTempDir("pindora-export-lang");
-    RunnerOptions options;
-    options.scene = PINDORA_SOURCE_DIR "/content/scene/game.json";
-    options.seed = 7;
-    Runner runner(options);
+    auto game = startGame(root, c.lang);
+    Runner& runner = *game;
+    const Folders& folders = runner.services().services.folders;
     std::ostringstream err;
-    ASSERT_TRUE(runner.start(err)) << err.str();
-    runner.store().setInt("LangCode", c.lang);
-    runner.scene().loadScene();
-    Folders& folders = runner.services().services.folders;
-    folders.pictures = root + "/Pictures/Pindora";
-    folders.cache = root + "/cache";
     fs::create_directories(root + "/Pictures");
     std::ofstream(c.blockPictures ? folders.pictures : folders.cache) << "in the way";
 
