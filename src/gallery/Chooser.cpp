@@ -13,7 +13,8 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Chooser) {
-  t.field("type", &Chooser::type);
+  // "type" names the component in a scene file, so the field goes by this.
+  t.field("itemType", &Chooser::type);
   t.field("Code", &Chooser::Code);
   t.field("Menu0", &Chooser::Menu0);
   t.field("Menu1", &Chooser::Menu1);

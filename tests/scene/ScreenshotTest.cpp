@@ -12,7 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "gallery/PictureText.h"
 #include "platform/png.h"
+#include "platform/store.h"
 #include "platform/texture.h"
 
 namespace pindora {
@@ -123,6 +125,53 @@ TEST(Screenshot, EndScreen) {
   }
   // The end backdrop, not the table's edge or the sky, at the left.
   EXPECT_GT(share(*im, 10, 300, 30, 120, near(0xfff3e4, 12)), 0.8f);
+}
+
+// A store with two saved pictures, routed to the gallery: the first picture
+// is coral on the left and teal on the right, the second all yellow.
+std::string galleryStore() {
+  fs::create_directories(SCREENSHOT_OUT);
+  const std::string path = std::string(SCREENSHOT_OUT) + "/gallery.db";
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+  auto store = SqliteStore::open(path);
+  EXPECT_TRUE(store);
+  if (!store) return path;
+  Texture first(512, 384), second(512, 384);
+  for (int y = 0; y < 384; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      first.setPixel(x, y, x < 256 ? Colour{1, 0.48f, 0.35f, 1} : Colour{0.2f, 0.7f, 0.7f, 1});
+      second.setPixel(x, y, {1, 0.82f, 0.25f, 1});
+    }
+  }
+  store->setText("pictureCode0", encodePictureText(first));
+  store->setInt("levelCode0", 0);
+  store->setText("pictureCode1", encodePictureText(second));
+  store->setInt("levelCode1", 1);
+  store->setInt("frameCode1", 3);
+  store->setInt("Scene", 3);
+  store->commit();
+  return path;
+}
+
+const Pixel kWarmWall = [](const Colour& c) {
+  return c.r > 0.75f && c.r > c.g && c.g > c.b && c.r - c.b > 0.12f;
+};
+
+TEST(Screenshot, Gallery) {
+  // Past the fade-in; the first picture hangs in its oak frame in the middle.
+  TexturePtr im = shoot("gallery", "--store '" + galleryStore() + "'", 150);
+  ASSERT_TRUE(im);
+  // Its two halves, painted, with the line art over them.
+  EXPECT_GT(share(*im, 500, 300, 100, 60, near(0xff7a59, 70)), 0.5f);
+  EXPECT_GT(share(*im, 690, 300, 100, 60, near(0x33b3b3, 70)), 0.5f);
+  EXPECT_GT(share(*im, 480, 180, 320, 280, near(0x000000, 90)), 0.01f);
+  // The warm wallpaper either side.
+  EXPECT_GT(share(*im, 180, 150, 120, 100, kWarmWall), 0.9f);
+  EXPECT_GT(share(*im, 1000, 150, 120, 100, kWarmWall), 0.9f);
+  // The interface: back, balance, and the bar with the shop's two buttons.
+  EXPECT_GT(share(*im, 40, 40, 20, 20, kWhite), 0.9f);
+  EXPECT_GT(share(*im, 556, 640, 24, 20, near(0xff7a59, 30)), 0.9f);
+  EXPECT_GT(share(*im, 764, 640, 14, 20, near(0x5fc97e, 30)), 0.9f);
 }
 
 }  // namespace
