@@ -14,14 +14,14 @@ namespace pindora {
 
 PINDORA_COMPONENT(Chooser) {
   // "type" names the component in a scene file, so the field goes by this.
-  t.field("itemType", &Chooser::type);
+  t.field("itemType", &Chooser::type).required();
   t.field("Code", &Chooser::Code);
-  t.field("Menu0", &Chooser::Menu0);
-  t.field("Menu1", &Chooser::Menu1);
-  t.field("Gllry", &Chooser::Gllry);
+  t.field("Menu0", &Chooser::Menu0).required();
+  t.field("Menu1", &Chooser::Menu1).required();
+  t.field("Gllry", &Chooser::Gllry).required();
   t.field("ButtonPhase", &Chooser::ButtonPhase);
-  t.field("BS", &Chooser::BS);
-  t.field("AS", &Chooser::AS);
+  t.field("BS", &Chooser::BS).required();
+  t.field("AS", &Chooser::AS).required();
   t.method("OnDown", &Chooser::OnDown);
 }
 

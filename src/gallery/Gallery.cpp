@@ -14,19 +14,19 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Gallery) {
-  t.field("CameraPoint", &Gallery::CameraPoint);
-  t.field("PicturePoint", &Gallery::PicturePoint);
-  t.field("FramePoint", &Gallery::FramePoint);
-  t.field("DecorPoint", &Gallery::DecorPoint);
-  t.field("GalleryCamera", &Gallery::GalleryCamera);
-  t.field("FrameCatalog", &Gallery::FrameCatalog);
-  t.field("DecorCatalog", &Gallery::DecorCatalog);
-  t.field("CanvasCatalog", &Gallery::CanvasCatalog);
-  t.field("CanvObject", &Gallery::CanvObject);
+  t.field("CameraPoint", &Gallery::CameraPoint).required();
+  t.field("PicturePoint", &Gallery::PicturePoint).required();
+  t.field("FramePoint", &Gallery::FramePoint).required();
+  t.field("DecorPoint", &Gallery::DecorPoint).required();
+  t.field("GalleryCamera", &Gallery::GalleryCamera).required();
+  t.field("FrameCatalog", &Gallery::FrameCatalog).required();
+  t.field("DecorCatalog", &Gallery::DecorCatalog).required();
+  t.field("CanvasCatalog", &Gallery::CanvasCatalog).required();
+  t.field("CanvObject", &Gallery::CanvObject).required();
   t.field("UL", &Gallery::UL);
   t.field("levelMat", &Gallery::levelMat);
-  t.field("TD", &Gallery::TD);
-  t.field("Removing", &Gallery::Removing);
+  t.field("TD", &Gallery::TD).required();
+  t.field("Removing", &Gallery::Removing).required();
   t.method("NextPicture", &Gallery::NextPicture);
   t.method("PreviousPicture", &Gallery::PreviousPicture);
   t.method("ChangeCanvas", static_cast<void (Gallery::*)()>(&Gallery::ChangeCanvas));
@@ -34,6 +34,22 @@ PINDORA_COMPONENT(Gallery) {
   t.method("ChangeFrame", &Gallery::ChangeFrame);
   t.method("ChangeDecor", &Gallery::ChangeDecor);
   t.method("RemoveComposition", &Gallery::RemoveComposition);
+  t.needsTag("LoadPictures");
+  t.check([](const Gallery& g, std::vector<std::string>& problems) {
+    const std::pair<const char*, size_t> points[] = {{"CameraPoint", g.CameraPoint.size()},
+                                                     {"PicturePoint", g.PicturePoint.size()},
+                                                     {"FramePoint", g.FramePoint.size()},
+                                                     {"DecorPoint", g.DecorPoint.size()}};
+    for (auto [name, n] : points) {
+      if (n < static_cast<size_t>(Gallery::kStations)) {
+        problems.push_back(std::string(name) + " has " + std::to_string(n) + " points; the " +
+                           std::to_string(Gallery::kStations) + " stations need one each");
+      }
+    }
+    if (g.levelMat.empty() && !g.UL) {
+      problems.push_back("neither levelMat nor UL is set, so the pictures would have no lines");
+    }
+  });
 }
 
 namespace {

@@ -5,8 +5,8 @@
 namespace pindora {
 
 PINDORA_COMPONENT(MenuChanger) {
-  t.field("Menu0", &MenuChanger::Menu0);
-  t.field("Menu1", &MenuChanger::Menu1);
+  t.field("Menu0", &MenuChanger::Menu0).required();
+  t.field("Menu1", &MenuChanger::Menu1).required();
   t.method("ChangeMenu", &MenuChanger::ChangeMenu);
 }
 

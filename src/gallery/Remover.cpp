@@ -6,9 +6,9 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Remover) {
-  t.field("Pic0", &Remover::Pic0);
-  t.field("Pic1", &Remover::Pic1);
-  t.field("Gllry", &Remover::Gllry);
+  t.field("Pic0", &Remover::Pic0).required();
+  t.field("Pic1", &Remover::Pic1).required();
+  t.field("Gllry", &Remover::Gllry).required();
   t.method("Pressed", &Remover::Pressed);
 }
 

@@ -9,8 +9,8 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Slicing) {
-  t.field("Cam", &Slicing::Cam);
-  t.field("Gllry", &Slicing::Gllry);
+  t.field("Cam", &Slicing::Cam).required();
+  t.field("Gllry", &Slicing::Gllry).required();
 }
 
 void Slicing::onCreate() {

@@ -5,10 +5,10 @@
 namespace pindora {
 
 PINDORA_COMPONENT(TempDissapear) {
-  t.field("Canv", &TempDissapear::Canv);
-  t.field("Buttons", &TempDissapear::Buttons);
-  t.field("Frames", &TempDissapear::Frames);
-  t.field("Decor", &TempDissapear::Decor);
+  t.field("Canv", &TempDissapear::Canv).required();
+  t.field("Buttons", &TempDissapear::Buttons).required();
+  t.field("Frames", &TempDissapear::Frames).required();
+  t.field("Decor", &TempDissapear::Decor).required();
 }
 
 void TempDissapear::onEnable() {

@@ -16,12 +16,12 @@
 namespace pindora {
 
 PINDORA_COMPONENT(VexoAddRewarded) {
-  t.field("ButtonGoToGallery", &VexoAddRewarded::ButtonGoToGallery);
-  t.field("Loading", &VexoAddRewarded::Loading);
-  t.field("SaveButton", &VexoAddRewarded::SaveButton);
-  t.field("videoSigns", &VexoAddRewarded::videoSigns);
+  t.field("ButtonGoToGallery", &VexoAddRewarded::ButtonGoToGallery).required();
+  t.field("Loading", &VexoAddRewarded::Loading).required();
+  t.field("SaveButton", &VexoAddRewarded::SaveButton).required();
+  t.field("videoSigns", &VexoAddRewarded::videoSigns).required();
   t.field("Picture", &VexoAddRewarded::Picture);
-  t.field("tallo", &VexoAddRewarded::tallo);
+  t.field("tallo", &VexoAddRewarded::tallo).required();
   t.method("ShowRewarded", &VexoAddRewarded::ShowRewarded);
 }
 
