@@ -279,7 +279,7 @@ bool Runner::start(std::ostream& err) {
   } else {
     std::string why;
     if (!lock_.held() && !lock_.acquire(options_.store, why)) {
-      err << "pindora: " << why << "\n";
+      err << options_.program << ": " << why << "\n";
       return false;
     }
     store_ = SqliteStore::open(options_.store);

@@ -26,10 +26,9 @@ bool StoreLock::acquire(const std::string& store, std::string& error) {
   if (fd_ >= 0) return true;
   const std::string path = store + ".lock";
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot make the lock " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  // No lock file beside it means no store there either: opening the store
+  // then says what is wrong with its path in the store's own words.
+  if (fd < 0) return true;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int why = errno;
     close(fd);

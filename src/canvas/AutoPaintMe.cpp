@@ -240,9 +240,7 @@ bool AutoPaintMe::pointerPixel(IVec2& out) {
                         std::fabs(Y - 360) < kStraightTolerance;
   if (straight) {
     const float left = P.x - a, right = P.x + a, bottom = P.z - b, top = P.z + b;
-    std::ostringstream line;
-    line << "picture corner " << left << ", " << bottom;
-    logDebug(line.str());
+    logDebug("picture corner ", left, ", ", bottom);
     x = (H.x - left) / (right - left) * w;
     y = (H.z - bottom) / (top - bottom) * h;
   } else {

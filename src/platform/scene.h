@@ -140,23 +140,16 @@ class Component {
   Component& operator=(const Component&) = delete;
   virtual ~Component();
 
-  // Called once when the object is first active after load or copy.
+  // The lifecycle callbacks, in the order and at the times written at the
+  // top of this file.
   virtual void onCreate() {}
-  // Called each time the component becomes on and active.
   virtual void onEnable() {}
-  // Called each time the component stops being on and active.
   virtual void onDisable() {}
-  // Called once before the first onUpdate.
   virtual void onStart() {}
-  // Called once a frame while on and active.
   virtual void onUpdate() {}
-  // Called for every fixed step of 0.02 s due this frame.
   virtual void onFixedUpdate() {}
-  // Called on the frame the pointer goes down on this object's collider.
   virtual void onPointerPress() {}
-  // Called every frame the pointer stays down after a press on this object.
   virtual void onPointerDrag() {}
-  // Called on the frame the pointer comes up after a press on this object.
   virtual void onPointerRelease() {}
 
   Object& object() const { return *object_; }
