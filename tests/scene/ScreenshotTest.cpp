@@ -78,12 +78,12 @@ TEST(Screenshot, Menu) {
   TexturePtr im = shoot("menu", "", 120);
   ASSERT_TRUE(im);
   // The coral play button, its white label in the middle.
-  EXPECT_GT(share(*im, 470, 420, 70, 40, near(0xff7a59)), 0.95f);
+  EXPECT_GT(share(*im, 470, 420, 70, 40, near(0xd2452a)), 0.95f);
   const float label = share(*im, 580, 415, 120, 50, kWhite);
   EXPECT_GT(label, 0.1f);
   EXPECT_LT(label, 0.7f);
   // The violet chooser button under it.
-  EXPECT_GT(share(*im, 470, 560, 70, 30, near(0x7a6cf0)), 0.95f);
+  EXPECT_GT(share(*im, 470, 560, 70, 30, near(0x5e50d8)), 0.95f);
   // The title's ink on the paper.
   const float title = share(*im, 370, 120, 540, 95, near(0x5a4e7c));
   EXPECT_GT(title, 0.15f);
@@ -95,12 +95,12 @@ TEST(Screenshot, PlayScreen) {
   // The bot has tapped play and is rolling colour onto the first stencil.
   TexturePtr im = shoot("play", "--autoplay", 400);
   ASSERT_TRUE(im);
-  // White sheet where no paint has gone yet, right of the house.
-  EXPECT_GT(share(*im, 560, 500, 40, 40, kWhite), 0.95f);
+  // Bare paper where no paint has gone yet, right of the roof.
+  EXPECT_GT(share(*im, 600, 280, 60, 40, near(0xf6f0e3, 12)), 0.95f);
   // Paint on the left of the picture.
   EXPECT_GT(share(*im, 160, 380, 150, 60, kPainted), 0.9f);
   // The tool button: a violet chip with the roller on it, the name beside.
-  EXPECT_GT(share(*im, 862, 640, 14, 20, near(0x7a6cf0, 30)), 0.9f);
+  EXPECT_GT(share(*im, 880, 672, 14, 10, near(0x5e50d8, 30)), 0.9f);
   EXPECT_GT(share(*im, 990, 635, 100, 30, near(0x5a4e7c, 40)), 0.1f);
   // No black pen dot on the button while the roller is in use.
   EXPECT_EQ(share(*im, 840, 610, 320, 80, near(0x000000, 40)), 0.0f);
@@ -115,9 +115,9 @@ TEST(Screenshot, EndScreen) {
   ASSERT_TRUE(im);
   // The white panel and its three buttons, left of their labels.
   EXPECT_GT(share(*im, 795, 300, 40, 300, kWhite), 0.85f);
-  EXPECT_GT(share(*im, 862, 370, 16, 20, near(0x5fc97e)), 0.8f);
-  EXPECT_GT(share(*im, 862, 465, 16, 20, near(0xffb347)), 0.8f);
-  EXPECT_GT(share(*im, 862, 560, 16, 20, near(0x7a6cf0)), 0.8f);
+  EXPECT_GT(share(*im, 862, 370, 16, 20, near(0x1e7a3c)), 0.8f);
+  EXPECT_GT(share(*im, 862, 465, 16, 20, near(0xb45309)), 0.8f);
+  EXPECT_GT(share(*im, 862, 560, 16, 20, near(0x5e50d8)), 0.8f);
   // The whole picture in view, painted to all four corners.
   for (auto [x, y] : {std::pair{130, 160}, {620, 160}, {130, 560}, {620, 560}}) {
     SCOPED_TRACE("corner at " + std::to_string(x) + ", " + std::to_string(y));
@@ -170,8 +170,8 @@ TEST(Screenshot, Gallery) {
   EXPECT_GT(share(*im, 1000, 150, 120, 100, kWarmWall), 0.9f);
   // The interface: back, balance, and the bar with the shop's two buttons.
   EXPECT_GT(share(*im, 40, 40, 20, 20, kWhite), 0.9f);
-  EXPECT_GT(share(*im, 556, 640, 24, 20, near(0xff7a59, 30)), 0.9f);
-  EXPECT_GT(share(*im, 764, 640, 14, 20, near(0x5fc97e, 30)), 0.9f);
+  EXPECT_GT(share(*im, 556, 640, 24, 20, near(0xd2452a, 30)), 0.9f);
+  EXPECT_GT(share(*im, 764, 640, 14, 20, near(0x1e7a3c, 30)), 0.9f);
 }
 
 }  // namespace
