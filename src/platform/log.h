@@ -21,7 +21,7 @@ inline void appendLogPart(std::string& line, std::string_view part) {
 }
 // Numbers in their shortest exact form: 2.5, not 2.500000.
 template <class N>
-  requires std::is_arithmetic_v<N>
+requires std::is_arithmetic_v<N>
 void appendLogPart(std::string& line, N n) {
   char buf[32];
   auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;

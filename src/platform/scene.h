@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
@@ -204,7 +205,7 @@ class Object {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return active_; }
@@ -351,6 +352,7 @@ class SceneLoad {
 
 class Scene {
   friend class Object;
+  friend Object* copySubtree(Scene&, const Object&, Object*);
 
  public:
   static constexpr float kFixedStep = 0.02f;
@@ -450,6 +452,9 @@ class Scene {
   void componentSwitched(Component* c, bool on);
 
  private:
+  // Called on every change that can change what a tag finds: a tag, an
+  // activation, a parent, an object made or gone.
+  void structureChanged() { ++structure_; }
   void runStarts();
   void runFixed();
   void dispatchPointer();
@@ -457,6 +462,14 @@ class Scene {
   void resumeRoutines(bool endOfFrame);
   void flushDestroys();
   void applyLoad();
+  // The first object found for a tag, valid while structure_ is unchanged:
+  // the canvas and the cards look up the same few tags at every stroke.
+  struct TagHit {
+    uint64_t structure = 0;
+    Object* object = nullptr;
+  };
+  uint64_t structure_ = 1;
+  mutable std::unordered_map<std::string, TagHit> tagHits_;
   void destroyNow(Object* o);
   // Creation, enabling and a queued first activation, as far as the
   // component's state and its object allow; and the way back.

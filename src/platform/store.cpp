@@ -782,7 +782,8 @@ bool SqliteStore::commitNow(bool wait) {
 
 std::string defaultStorePath() {
   if (const char* p = std::getenv("PINDORA_STORE"); p && *p) return p;
-  // The XDG spec says a relative XDG_DATA_HOME is invalid and to be ignored.
+  // A relative XDG_DATA_HOME is not a data home at all: the XDG base
+  // directories must be absolute, so it is ignored.
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') {
     return std::string(x) + "/pindora/store.db";
   }

@@ -326,6 +326,40 @@ TEST(SceneLookups, TagsChildrenAndPaths) {
   EXPECT_EQ(f.scene->find("B/C/D")->path(), "B/C/D");
 }
 
+// A tag's first object is remembered between look-ups; every change that
+// can move it is seen at the next one.
+TEST(SceneLookups, ATagFollowsEveryChangeOfTheTree) {
+  SceneFixture f;
+  f.scene->setBuilder([](Scene& s) {
+    s.createObject("A")->setTag("T");
+    s.createObject("B")->setTag("T");
+    s.createObject("Holder");
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  Scene& s = *f.scene;
+  Object* a = s.find("A");
+  Object* b = s.find("B");
+  EXPECT_EQ(s.findWithTag("T"), a);
+  a->setActive(false);
+  EXPECT_EQ(s.findWithTag("T"), b);
+  a->setActive(true);
+  EXPECT_EQ(s.findWithTag("T"), a);
+  a->setTag("Other");
+  EXPECT_EQ(s.findWithTag("T"), b);
+  a->setTag("T");
+  s.find("Holder")->setActive(false);
+  a->setParent(s.find("Holder"));  // under an inactive parent: not found
+  EXPECT_EQ(s.findWithTag("T"), b);
+  Object* c = s.createObject("C");
+  c->setTag("New");
+  EXPECT_EQ(s.findWithTag("New"), c);
+  c->destroy();
+  EXPECT_EQ(s.findWithTag("New"), c);  // until the end of the frame
+  f.frames(1);
+  EXPECT_EQ(s.findWithTag("New"), nullptr);
+}
+
 TEST(SceneRandom, SeedRepeatsAndStaysInRange) {
   test::SceneFixture f1, f2;
   f1.scene->seed(7);
