@@ -6,12 +6,7 @@
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "services/Tallo.h"
-
-// The build gives its key with -DPINDORA_APP_KEY="..."; this placeholder
-// stands in until then, in this one place.
-#ifndef PINDORA_APP_KEY
-#define PINDORA_APP_KEY "000000000000000000000000000000000000000000000000"
-#endif
+#include "services/VexoAddInterstitial.h"
 
 namespace pindora {
 
@@ -25,7 +20,9 @@ PINDORA_COMPONENT(VexoAddRewarded) {
   t.method("ShowRewarded", &VexoAddRewarded::ShowRewarded);
 }
 
-const char* const VexoAddRewarded::AppKey = PINDORA_APP_KEY;
+const std::string& VexoAddRewarded::AppKey() {
+  return VexoAddInterstitial::AppKey();
+}
 
 Advertising* VexoAddRewarded::advertising() const {
   return scene().services().advertising;
@@ -40,7 +37,7 @@ void VexoAddRewarded::onStart() {
   if (!usesVideo()) return;
   if (Advertising* ads = advertising()) {
     ads->disableLocationPermissionCheck();
-    ads->initialize(AppKey, AdKind::RewardedVideo);
+    ads->initialize(AppKey(), AdKind::RewardedVideo);
     ads->setRewardedVideoListener(this);
   }
 }

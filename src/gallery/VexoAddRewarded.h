@@ -31,8 +31,9 @@ class VexoAddRewarded : public Component, public RewardedVideoListener {
 
  public:
   Ref<Tallo> tallo;
-  // The advertising application key, a setting of the build: never logged.
-  static const char* const AppKey;
+  // The advertising application key, a setting of the build shared with the
+  // interstitial: never logged.
+  static const std::string& AppKey();
 
   // Called once before the first frame: sets up the buttons and, from level
   // index 7 on, the advertising service.
