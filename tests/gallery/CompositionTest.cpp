@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
+
 #include "GalleryScene.h"
 #include "gallery/VexoAddRewarded.h"
 #include "services/Tallo.h"
@@ -31,6 +34,9 @@ TEST(AsyncLoad, ReadsTheSlotsUpToTheFirstGapAndSavesIntoTheGap) {
   ASSERT_EQ(loaded(f), 2);
   const Composition& c = (*f.loader().allCompositions)[1];
   EXPECT_EQ(c.PictureCode.view(), f.store.getText("pictureCode1"));
+  // The store's own text, not a second copy of it.
+  EXPECT_EQ(c.PictureCode.view().data(),
+            std::get<std::string>(f.store.values().at("pictureCode1")).data());
   EXPECT_EQ(c.Level, 1);
   EXPECT_EQ(c.Canvas, 2);
   EXPECT_EQ(c.Frame, 4);
