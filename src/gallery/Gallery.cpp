@@ -274,40 +274,37 @@ void Gallery::ChangeCanvas(int newCanvas) {
   (*allCompositions)[c].Canvas = newCanvas;
 }
 
-void Gallery::ChangeFrame(int newFrame) {
+bool Gallery::replaceItem(std::array<Ref<Object>, kStations>& onScene,
+                          const std::vector<Ref<Object>>& catalog,
+                          const std::vector<Ref<Object>>& points, const char* key, const char* kind,
+                          int code) {
   const int c = actualComposition_, p = actualPoint_;
-  if (c < 0 || c >= compositionCount() || p >= static_cast<int>(FramePoint.size())) return;
-  if (newFrame < 0 || newFrame >= static_cast<int>(FrameCatalog.size())) {
-    logWarning("Gallery: there is no frame " + std::to_string(newFrame));
-    return;
+  if (c < 0 || c >= compositionCount() || p >= static_cast<int>(points.size())) return false;
+  if (code < 0 || code >= static_cast<int>(catalog.size())) {
+    logWarning(std::string("Gallery: there is no ") + kind + " " + std::to_string(code));
+    return false;
   }
-  if (Object* old = FrameOnScene[p].get()) {
+  if (Object* old = onScene[p].get()) {
     old->setActive(false);
     old->destroy();
   }
-  store().setInt(compositionKey("frameCode", c), newFrame);
-  Object* f = scene().instantiate(*FrameCatalog[newFrame]);
-  placeAt(*f, *FramePoint[p]);
-  FrameOnScene[p] = f;
-  (*allCompositions)[c].Frame = newFrame;
+  store().setInt(compositionKey(key, c), code);
+  Object* item = scene().instantiate(*catalog[code]);
+  placeAt(*item, *points[p]);
+  onScene[p] = item;
+  return true;
+}
+
+void Gallery::ChangeFrame(int newFrame) {
+  if (replaceItem(FrameOnScene, FrameCatalog, FramePoint, "frameCode", "frame", newFrame)) {
+    (*allCompositions)[actualComposition_].Frame = newFrame;
+  }
 }
 
 void Gallery::ChangeDecor(int newDecor) {
-  const int c = actualComposition_, p = actualPoint_;
-  if (c < 0 || c >= compositionCount() || p >= static_cast<int>(DecorPoint.size())) return;
-  if (newDecor < 0 || newDecor >= static_cast<int>(DecorCatalog.size())) {
-    logWarning("Gallery: there is no decoration " + std::to_string(newDecor));
-    return;
+  if (replaceItem(DecorOnScene, DecorCatalog, DecorPoint, "decorCode", "decoration", newDecor)) {
+    (*allCompositions)[actualComposition_].Decor = newDecor;
   }
-  if (Object* old = DecorOnScene[p].get()) {
-    old->setActive(false);
-    old->destroy();
-  }
-  store().setInt(compositionKey("decorCode", c), newDecor);
-  Object* d = scene().instantiate(*DecorCatalog[newDecor]);
-  placeAt(*d, *DecorPoint[p]);
-  DecorOnScene[p] = d;
-  (*allCompositions)[c].Decor = newDecor;
 }
 
 void Gallery::RemoveComposition() {

@@ -91,6 +91,12 @@ class Gallery : public Component {
  private:
   void PlaceComposition();
   void clearStation(int p);
+  // Hangs item code of catalog at the station in view in place of the old
+  // one and stores the code under key; false, with a log line, for a code
+  // outside the catalogue.
+  bool replaceItem(std::array<Ref<Object>, kStations>& onScene,
+                   const std::vector<Ref<Object>>& catalog, const std::vector<Ref<Object>>& points,
+                   const char* key, const char* kind, int code);
   // A stored code as an index into a catalogue of size n: a code outside it
   // shows entry 0, with one log line, and the store is left as it is.
   int catalogueIndex(const char* kind, int code, size_t n, int slot);
