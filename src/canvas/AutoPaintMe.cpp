@@ -27,22 +27,6 @@ PINDORA_COMPONENT(AutoPaintMe) {
 
 namespace {
 
-int brushRadius(Brush b) {
-  switch (b) {
-    case Brush::Pencil:
-      return 3;
-    case Brush::Pastel:
-      return 10;
-    case Brush::Marker:
-      return 25;
-    case Brush::Eraser:
-      return 15;
-    case Brush::Roller:
-      break;
-  }
-  return 0;
-}
-
 Vec2 toVec(IVec2 p) {
   return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
