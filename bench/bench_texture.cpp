@@ -18,6 +18,8 @@
 
 #include "platform/texture.h"
 
+#include "BenchRecorder.h"
+
 namespace {
 
 using pindora::Colour;
@@ -27,8 +29,6 @@ using pindora::TextureFormat;
 constexpr int kWidth = 512, kHeight = 384;
 constexpr int kBlock = 200;
 constexpr int kX = 150, kY = 90;
-
-std::map<std::string, double> nsPerIteration;  // by benchmark, the last run wins
 
 Texture picture(TextureFormat format) {
   Texture t(kWidth, kHeight, format);
@@ -85,25 +85,8 @@ BENCHMARK(BM_MemcpyTextureBytes<TextureFormat::RGBA8>)->Name("MemcpyTextureBytes
 BENCHMARK(BM_MemcpyTextureBytes<TextureFormat::RGB8>)->Name("MemcpyTextureBytes/RGB8");
 BENCHMARK(BM_MemcpyColourFloats)->Name("MemcpyColourFloats");
 
-// Keeps each benchmark's time per iteration, to print the ratios after the run.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        nsPerIteration[r.run_name.str()] =
-            r.GetAdjustedRealTime() * (r.time_unit == benchmark::kNanosecond    ? 1
-                                       : r.time_unit == benchmark::kMicrosecond ? 1e3
-                                       : r.time_unit == benchmark::kMillisecond ? 1e6
-                                                                                : 1e9);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void printRatios() {
-  auto ns = [](const std::string& k) { return nsPerIteration.count(k) ? nsPerIteration[k] : 0.0; };
+void printRatios(const BenchRecorder& recorder) {
+  auto ns = [&](const std::string& k) { return recorder.ns(k); };
   std::printf("\n200 x 200 block read + write against memcpy, same run\n");
   for (const char* f : {"RGBA8", "RGB8"}) {
     double block = ns(std::string("BlockReadWrite/") + f);
@@ -120,11 +103,5 @@ void printRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  printRatios();
-  benchmark::Shutdown();
-  return 0;
+  return runAndPrintRatios(argc, argv, printRatios);
 }

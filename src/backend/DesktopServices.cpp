@@ -18,6 +18,8 @@ void DesktopServices::install(Services& s) {
   s.social = &social_;
   s.notifications = &notifications_;
   s.clock = &clock_;
+  s.shareSheet = &shareSheet_;
+  s.mediaIndex = &mediaIndex_;
   s.showFps = showFps_;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The outside services of the desktop game: house advertisements, the local
-// events log, the window-driven social SDK and reminders through systemd
-// timers and notify-send. Built before the runner and kept until after it,
-// since the scene's components hold on to them.
+// events log, the window-driven social SDK, reminders through systemd
+// timers and notify-send, and sharing through the desktop's file opener.
+// Built before the runner and kept until after it, since the scene's
+// components hold on to them.
 
 #include <memory>
 #include <string>
 
+#include "backend/DesktopShareSheet.h"
 #include "platform/services.h"
 #include "services/DesktopNotifications.h"
 #include "services/DesktopSocialSdk.h"
@@ -30,8 +32,8 @@ class DesktopServices {
   DesktopServices(const DesktopServices&) = delete;
   DesktopServices& operator=(const DesktopServices&) = delete;
 
-  // Puts the desktop providers into services, keeping the ones it has none
-  // for (haptics, share sheet, media index).
+  // Puts the desktop providers into services, keeping the one it has none
+  // for (haptics).
   void install(Services& services);
   // Once a frame: counts the time the game was played.
   void frame(const Scene& scene);
@@ -46,6 +48,8 @@ class DesktopServices {
   // The runner's worker goes after the provider that queues on it.
   SpawnRunner runner_;
   DesktopNotifications notifications_;
+  DesktopShareSheet shareSheet_;
+  DesktopMediaIndex mediaIndex_;
   bool showFps_;
 };
 

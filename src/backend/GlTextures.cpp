@@ -102,8 +102,22 @@ void GlTextures::readBack(const TexturePtr& tp) {
   Texture& t = *tp;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer(tp));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  // The texture keeps rows from the bottom, as GL reads them.
-  glReadPixels(0, 0, t.width(), t.height(), formatOf(t), GL_UNSIGNED_BYTE, t.data());
+  // The texture keeps rows from the bottom, as GL reads them. GLES reads
+  // only RGBA for certain, so an RGB texture is read that way and packed.
+  if (t.format() == TextureFormat::RGBA8) {
+    glReadPixels(0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+  } else {
+    readBuffer_.resize(static_cast<size_t>(t.width()) * t.height() * 4);
+    glReadPixels(0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, readBuffer_.data());
+    const uint8_t* s = readBuffer_.data();
+    uint8_t* d = t.data();
+    for (size_t i = 0, n = static_cast<size_t>(t.width()) * t.height(); i < n;
+         ++i, s += 4, d += 3) {
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+    }
+  }
   // The GPU copy is already current; the pixels are news only to the CPU side.
   t.takeUploadRect();
   t.backendVersion = t.uploadVersion();

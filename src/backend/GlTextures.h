@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/texture.h"
 
@@ -47,6 +48,7 @@ class GlTextures {
   GLuint white_ = 0;
   GLuint clear_ = 0;
   uint64_t uploadedBytes_ = 0;
+  std::vector<uint8_t> readBuffer_;  // RGBA rows of an RGB read-back
 };
 
 }  // namespace pindora

@@ -20,6 +20,7 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
     releaseNextFrame_ = false;
   }
   bool pressedThisFrame = false;
+  int forward = 0, back = 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -32,6 +33,8 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) keys.back = true;
         if (e.key.keysym.sym == SDLK_F11) keys.fullscreen = true;
         if (e.key.keysym.sym == SDLK_F12) keys.screenshot = true;
+        if (e.key.keysym.sym == SDLK_RIGHT) ++forward;
+        if (e.key.keysym.sym == SDLK_LEFT) ++back;
         break;
       case SDL_WINDOWEVENT:
         if (!onShown) break;
@@ -44,6 +47,12 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
           onShown(true);
         }
         break;
+      case SDL_MOUSEWHEEL: {
+        int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (y < 0) forward += -y;
+        if (y > 0) back += y;
+        break;
+      }
       case SDL_MOUSEMOTION:
         pointer_ = fromWindow(e.motion.x, e.motion.y);
         break;
@@ -88,6 +97,8 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
   scene.setScreenSize(w, h);
   scene.setPointer(pointer_, down_);
   Input& in = scene.input();
+  in.stepsForward = forward;
+  in.stepsBack = back;
   in.hasRealTouches = !fingers_.empty();
   if (in.hasRealTouches) {
     in.touches.clear();

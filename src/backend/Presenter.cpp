@@ -6,13 +6,10 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <thread>
 
-#include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/png.h"
+#include "platform/pictures.h"
 #include "platform/ui.h"
 
 namespace pindora {
@@ -122,21 +119,9 @@ TexturePtr Presenter::readScreen() {
   return t;
 }
 
-void Presenter::saveScreenshot(const Texture& image) {
-  namespace fs = std::filesystem;
-  std::string folder = picturesFolder();
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  char stamp[32];
-  std::time_t now = std::time(nullptr);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  std::string path = (fs::path(folder) / ("Pindora-" + std::string(stamp) + ".png")).string();
-  std::string why;
-  if (savePng(image, path, &why)) {
-    logInfo("screenshot saved to " + path);
-  } else {
-    logWarning("screenshot not saved to " + path + ": " + why);
-  }
+void Presenter::saveScreenshot(Scene& scene, const Texture& image) {
+  // The player's own pictures take the same road; failures log themselves.
+  savePngToPictures(image, "Screenshot", scene.services());
 }
 
 bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
@@ -162,7 +147,7 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
     }
   }
   if (capture) *capture = readScreen();
-  if (keys.screenshot) saveScreenshot(*(capture ? *capture : readScreen()));
+  if (keys.screenshot) saveScreenshot(scene, *(capture ? *capture : readScreen()));
   audio_.update(scene);
   if (drew_) {
     window_.swap();

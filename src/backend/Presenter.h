@@ -85,7 +85,7 @@ class Presenter {
 
  private:
   void back(Scene& scene);
-  void saveScreenshot(const Texture& image);
+  void saveScreenshot(Scene& scene, const Texture& image);
   static int watchEvents(void* self, SDL_Event* event);
 
   PresenterOptions options_;

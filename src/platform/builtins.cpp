@@ -30,7 +30,7 @@ struct FieldCodec<UiBinding> {
     }
     const ComponentType* t = ComponentRegistry::find(out.component);
     if (!t) return (err = "unknown component '" + out.component + "'"), false;
-    const MethodInfo* m = t->method(out.method);
+    const MethodInfo* m = t->method(out.method, out.hasArgument);
     if (!m) return (err = "method '" + out.method + "' not found on " + out.component), false;
     if (m->takesInt != out.hasArgument) {
       err = out.component + "." + out.method +

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files.h"
+
 namespace pindora {
 
 namespace {
@@ -290,41 +292,7 @@ bool savePng(const Texture& texture, const std::string& path, std::string* error
     setError(error, path + ": PNG encoding failed");
     return false;
   }
-  // Beside the target, so the rename stays within one file system.
-  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    setError(error, path + ": cannot create " + tmp + ": " + errnoText(errno));
-    return false;
-  }
-  auto fail = [&](const std::string& what, int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    setError(error, path + ": " + what + ": " + errnoText(err));
-    return false;
-  };
-  size_t done = 0;
-  while (done < png.size()) {
-    ssize_t n = ::write(fd, png.data() + done, png.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail("cannot write", errno);
-    done += static_cast<size_t>(n);
-  }
-  // Without this a power loss after the rename can leave an empty file at path.
-  if (::fsync(fd) != 0) return fail("cannot sync", errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    setError(error, path + ": cannot write: " + errnoText(err));
-    return false;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    setError(error, path + ": cannot rename " + tmp + " into place: " + errnoText(err));
-    return false;
-  }
-  return true;
+  return writeFileReplacing(path, png, error);
 }
 
 }  // namespace pindora

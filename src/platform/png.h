@@ -23,7 +23,8 @@ TexturePtr loadPng(const std::string& path, std::string* error = nullptr);
 // damaged past it gives clear pixels and an error in the log then.
 TexturePtr deferPng(const std::string& path, std::string* error = nullptr);
 // Writes through a temporary file and a rename, so a failure never leaves a
-// half-written file at path.
+// half-written file at path. Replaces only a regular file: a link, FIFO,
+// device or folder at path is an error and stays as it is.
 bool savePng(const Texture& texture, const std::string& path, std::string* error = nullptr,
              PngOptions options = {});
 

@@ -53,6 +53,16 @@ const MethodInfo* ComponentType::method(std::string_view n) const {
   return nullptr;
 }
 
+const MethodInfo* ComponentType::method(std::string_view n, bool takesInt) const {
+  const MethodInfo* byName = nullptr;
+  for (auto& m : methods) {
+    if (m.name != n) continue;
+    if (m.takesInt == takesInt) return &m;
+    if (!byName) byName = &m;
+  }
+  return byName;
+}
+
 void ComponentType::visitRefs(Component& c, const std::function<void(RefBase&)>& fn) const {
   for (auto& f : fields) {
     if (f.visitRefs) f.visitRefs(c, fn);

@@ -99,6 +99,8 @@ struct ComponentType {
 
   const FieldInfo* field(std::string_view n) const;
   const MethodInfo* method(std::string_view n) const;
+  // Of two methods with one name, the one that takes an integer or not.
+  const MethodInfo* method(std::string_view n, bool takesInt) const;
   void visitRefs(Component& c, const std::function<void(RefBase&)>& fn) const;
 };
 

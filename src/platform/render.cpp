@@ -26,6 +26,14 @@ static Vec2 viewSize(const Camera& c) {
   return Vec2(std::max(1, in.screenWidth), std::max(1, in.screenHeight));
 }
 
+int Camera::pixelWidth() const {
+  return static_cast<int>(viewSize(*this).x);
+}
+
+int Camera::pixelHeight() const {
+  return static_cast<int>(viewSize(*this).y);
+}
+
 float Camera::aspect() const {
   Vec2 s = viewSize(*this);
   return s.x / s.y;

@@ -31,6 +31,9 @@ class Camera : public Component {
   // The main camera: the first active one tagged "MainCamera", else the
   // first active camera.
   static Camera* main(const Scene& scene);
+  // The size of the picture it draws: its target texture, else the screen.
+  int pixelWidth() const;
+  int pixelHeight() const;
   float aspect() const;
   // The vertical field of view (degrees) and orthographic half height in use
   // on a screen of this aspect, widened for minAspect.

@@ -314,6 +314,11 @@ struct Input {
   bool touchEmulation = true;
   // Set when real touches are reported, so emulation does not double them.
   bool hasRealTouches = false;
+  // Steps through a list asked for this frame by the arrow keys and the
+  // mouse wheel: right arrow or wheel down forward, left arrow or wheel up
+  // back. The backend sets them afresh every frame.
+  int stepsForward = 0;
+  int stepsBack = 0;
 };
 
 class Camera;

@@ -143,7 +143,7 @@ bool callBinding(Object& target, const std::string& component, const std::string
     return false;
   };
   if (!c) return fail("object '" + target.path() + "' has no " + component + " component");
-  const MethodInfo* m = c->type()->method(method);
+  const MethodInfo* m = c->type()->method(method, argument != nullptr);
   if (!m) return fail(component + " has no bindable method '" + method + "'");
   if (m->takesInt && !argument) return fail(component + "." + method + " needs an integer");
   m->call(*c, argument ? *argument : 0);

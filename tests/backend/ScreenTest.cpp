@@ -16,10 +16,12 @@
 #include <SDL.h>
 
 #include "backend/Presenter.h"
+#include "export/ShareButton.h"
 #include "platform/audio.h"
 #include "platform/png.h"
 #include "platform/registry.h"
 #include "platform/render.h"
+#include "platform/services.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 
@@ -364,6 +366,66 @@ bool near(const Colour& a, const Colour& b) {
          std::fabs(a.b - b.b) < 0.03f;
 }
 
+// The share button under the real renderer: the screenshot camera draws
+// only while a shot is taken, the shot holds the watermark, and the screen
+// shows the watermark only for the frames between the press and the capture.
+TEST_F(ScreenFixture, ScreenShareShotHoldsTheWatermark) {
+  DrawnScene s;
+  s.picture->setPixels(0, 0, 128, 128, std::vector<Colour>(128 * 128, {0.9f, 0.1f, 0.1f, 1}));
+  s.picture->upload();
+  HeadlessServices services;
+  const fs::path out = fs::path(BACKEND_TEST_OUT) / "share";
+  fs::remove_all(out);
+  services.services.folders.cache = out.string();
+  s.scene->setServices(&services.services);
+  s.scene->beginBuild();
+  Object* c = s.scene->createObject("ShotCamera");
+  c->setPosition({0, 0, -10});
+  auto* cam = c->add<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 3;
+  cam->background = {0.1f, 0.1f, 0.9f, 1};
+  cam->targetTexture = std::make_shared<Texture>(96, 64, TextureFormat::RGB8);
+  // A green square in front of the sheet's centre, seen by both cameras.
+  Object* mark = s.scene->createObject("Watermark");
+  mark->setActive(false);
+  mark->setPosition({0, 0, -1});
+  auto* sprite = mark->add<SpriteRenderer>();
+  sprite->sprite = makeSprite(solid(16, 16,
+                                    [](int, int) {
+                                      return Colour{0.1f, 0.8f, 0.1f, 1};
+                                    }),
+                              16);
+  auto* button = s.scene->createObject("ShareShot")->add<ShareButton>();
+  button->SSCam = cam;
+  button->RT = cam->targetTexture;
+  button->Watermark = mark;
+  s.scene->finishBuild();
+
+  const Vec2 centre{640, 360};
+  EXPECT_TRUE(kRed(frame(*s.scene)->getPixel(centre.x, centre.y)));
+  button->ShareButtonClick();
+  EXPECT_TRUE(kGreen(frame(*s.scene)->getPixel(centre.x, centre.y)));
+  EXPECT_TRUE(services.shareSheet.shares.empty());
+  EXPECT_TRUE(kGreen(frame(*s.scene)->getPixel(centre.x, centre.y)));
+  ASSERT_EQ(services.shareSheet.shares.size(), 1u);
+  EXPECT_TRUE(kRed(frame(*s.scene)->getPixel(centre.x, centre.y)));
+  EXPECT_FALSE(cam->enabled());
+
+  std::string error;
+  TexturePtr shot = loadPng(services.shareSheet.shares[0].file, &error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(services.shareSheet.shares[0].file, (out / "PhotoScore.png").string());
+  EXPECT_EQ(shot->format(), TextureFormat::RGB8);
+  EXPECT_EQ(shot->width(), 96);
+  EXPECT_EQ(shot->height(), 64);
+  // One world unit is 64 / 6 pixels: the 1-unit watermark in the middle on
+  // the 4-unit sheet, the camera's background beyond the sheet.
+  EXPECT_TRUE(kGreen(shot->getPixel(48, 32)));
+  EXPECT_TRUE(kRed(shot->getPixel(48, 50)));
+  EXPECT_TRUE(kBlue(shot->getPixel(2, 2)));
+}
+
 TEST_F(ScreenFixture, ScreenShadersCombineTheirSlots) {
   const Colour red{1, 0, 0, 1}, blue{0, 0, 1, 1}, black{0, 0, 0, 1}, clear{0, 0, 0, 0};
   const Colour canvas{0.8f, 0.8f, 0.6f, 1};
@@ -483,18 +545,22 @@ TEST_F(ScreenFixture, ScreenClicksAndEscReachTheButtons) {
   frame(*s.scene);
   EXPECT_EQ(source->playCount(), 2u);
 
-  // F12 saves what is on screen into the pictures folder.
-  fs::path pictures = fs::path(BACKEND_TEST_OUT) / "pictures";
-  fs::remove_all(pictures);
-  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  // F12 saves what is on screen into the pictures folder, by the same road
+  // as the picture save: through the private folder, announced.
+  HeadlessServices services;
+  fs::path out = fs::path(BACKEND_TEST_OUT) / "f12";
+  fs::remove_all(out);
+  services.services.folders.data = (out / "data").string();
+  services.services.folders.pictures = (out / "Pictures" / "Pindora").string();
+  s.scene->setServices(&services.services);
   pushKey(SDLK_F12);
   frame(*s.scene);
-  unsetenv("XDG_PICTURES_DIR");
-  ASSERT_TRUE(fs::is_directory(pictures / "Pindora"));
-  auto it = fs::directory_iterator(pictures / "Pindora");
-  ASSERT_NE(it, fs::directory_iterator());
+  ASSERT_EQ(services.mediaIndex.files.size(), 1u);
+  const fs::path shot = services.mediaIndex.files[0];
+  EXPECT_EQ(shot.parent_path(), out / "Pictures" / "Pindora");
+  EXPECT_EQ(shot.filename().string().rfind("Screenshot2026-12-2", 0), 0u) << shot;
   std::string error;
-  TexturePtr saved = loadPng(it->path().string(), &error);
+  TexturePtr saved = loadPng(shot.string(), &error);
   ASSERT_TRUE(saved) << error;
   EXPECT_EQ(saved->width(), 1280);
   Vec2 sheet = texelOnScreen(64, 64);

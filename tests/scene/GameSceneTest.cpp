@@ -183,6 +183,14 @@ TEST(GameSceneFaults, AMissingReferenceOrTagIsOneLineNotACrash) {
       {"game.json", R"({ "type": "SceneLoader" },)",
        R"({ "type": "SceneLoader" }, { "type": "TapToStart", "MainMenuCanvas": "MenuCanvas", "GamePlayCanvas": "PlayCanvas" },)",
        "game.json: Flow: TapToStart: a scene holds one TapToStart and 'Flow' has another"},
+      {"gallery.json", R"("Removing": "Gallery/Removing")", R"("Removing": null)",
+       "gallery.json: Gallery: Gallery.Removing: required reference is not set"},
+      {"gallery.json", R"(,
+            "Gallery/Stations/Camera 4")",
+       "",
+       "gallery.json: Gallery: Gallery: CameraPoint has 4 points; the 5 stations need one each"},
+      {"gallery.json", R"("tag": "LoadPictures", )", "",
+       "Gallery: needs an object tagged \"LoadPictures\" and the scene has none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "gallery/PictureText.h"
 #include "platform/png.h"
+#include "platform/store.h"
 #include "platform/texture.h"
 
 namespace pindora {
@@ -200,6 +202,55 @@ TEST_P(Screenshot, Chooser) {
   EXPECT_GT(at(*im, {1200, 340, 20, 20, 1, 0.5f}, near(0x5e50d8)), 0.9f);
   // The back button at the upper left.
   EXPECT_GT(at(*im, {40, 35, 20, 20, 0, 0}, kWhite), 0.9f);
+}
+
+// A store with two saved pictures, routed to the gallery: the first picture
+// is coral on the left and teal on the right, the second all yellow.
+std::string galleryStore(const std::string& name) {
+  fs::create_directories(SCREENSHOT_OUT);
+  const std::string path = std::string(SCREENSHOT_OUT) + "/" + name + ".db";
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+  auto store = SqliteStore::open(path);
+  EXPECT_TRUE(store);
+  if (!store) return path;
+  Texture first(512, 384), second(512, 384);
+  for (int y = 0; y < 384; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      first.setPixel(x, y, x < 256 ? Colour{1, 0.48f, 0.35f, 1} : Colour{0.2f, 0.7f, 0.7f, 1});
+      second.setPixel(x, y, {1, 0.82f, 0.25f, 1});
+    }
+  }
+  store->setText("pictureCode0", encodePictureText(first));
+  store->setInt("levelCode0", 0);
+  store->setText("pictureCode1", encodePictureText(second));
+  store->setInt("levelCode1", 1);
+  store->setInt("frameCode1", 3);
+  store->setInt("Scene", 3);
+  store->commit();
+  return path;
+}
+
+const Pixel kWarmWall = [](const Colour& c) {
+  return c.r > 0.75f && c.r > c.g && c.g > c.b && c.r - c.b > 0.12f;
+};
+
+TEST_P(Screenshot, Gallery) {
+  const std::string store = galleryStore("gallery-" + std::to_string(GetParam().width));
+  // Past the fade-in; the first picture hangs in its oak frame in the middle.
+  TexturePtr im = shoot("gallery", "--store '" + store + "'", 150);
+  ASSERT_TRUE(im);
+  // Its two halves, painted, with the line art over them.
+  EXPECT_GT(at(*im, {500, 300, 100, 60}, near(0xff7a59, 70)), 0.5f);
+  EXPECT_GT(at(*im, {690, 300, 100, 60}, near(0x33b3b3, 70)), 0.5f);
+  EXPECT_GT(at(*im, {480, 180, 320, 280}, near(0x000000, 90)), 0.01f);
+  // The warm wallpaper either side.
+  EXPECT_GT(at(*im, {180, 150, 120, 100}, kWarmWall), 0.9f);
+  EXPECT_GT(at(*im, {1000, 150, 120, 100}, kWarmWall), 0.9f);
+  // The interface: back at the upper left, and the bar along the bottom
+  // with the shop's two buttons.
+  EXPECT_GT(at(*im, {40, 40, 20, 20, 0, 0}, kWhite), 0.9f);
+  EXPECT_GT(at(*im, {556, 640, 24, 20, 0.5f, 1}, near(0xd2452a, 30)), 0.9f);
+  EXPECT_GT(at(*im, {764, 640, 14, 20, 0.5f, 1}, near(0x1e7a3c, 30)), 0.9f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Screenshot, ::testing::ValuesIn(kSizes),
