@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_VENDOR "Pindora developers")
 set(CPACK_PACKAGE_CONTACT "Pindora developers" CACHE STRING "Maintainer named in the .deb")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "colouring game with stencil cards and a gradient roller")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Each level is a line-art picture coloured through a sequence of stencil\n cards: the current card leaves part of the picture open and covers the\n rest. Colours used for the first time pay diamonds that buy locked colours.")
+  "Each level is a line-art picture coloured through a sequence of stencil\ncards: the current card leaves part of the picture open and covers the\nrest. Colours used for the first time pay diamonds that buy locked colours.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

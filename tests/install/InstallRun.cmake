@@ -1,7 +1,26 @@
-# Installs ${BUILD} into a prefix under ${WORK}, moves the prefix, checks that
-# the desktop files are in place and no program names the build tree, then
-# runs pindora-sim --autoplay-all and, when ${WINDOW} is set, a screenshot of
-# pindora from the moved prefix with no content path in the environment.
+# Installs ${BUILD} into a prefix in the temporary folder, moves the prefix,
+# checks that the desktop files are in place and no program names the build
+# tree, then runs pindora-sim --autoplay-all and, when ${WINDOW} is set, a
+# screenshot of pindora from the moved prefix with no content path in the
+# environment. Where a mount namespace can be had (unshare), the programs run
+# with empty folders mounted over ${BUILD} and ${SOURCE}.
+
+# Outside the build tree, which is hidden from the programs; one per build.
+string(MD5 build_id "${BUILD}")
+set(WORK /tmp/pindora-install-${build_id})
+
+# The command that hides the trees, or nothing where there is no namespace.
+set(hide "")
+find_program(UNSHARE unshare)
+if(UNSHARE)
+  execute_process(COMMAND ${UNSHARE} -r -m true RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0)
+    set(hide ${UNSHARE} -r -m sh ${CMAKE_CURRENT_LIST_DIR}/hidden.sh ${BUILD} ${SOURCE})
+  endif()
+endif()
+if(NOT hide)
+  message(STATUS "no mount namespace here: the build tree stays visible, the move and the path check remain")
+endif()
 
 function(check_run what)
   cmake_parse_arguments(RUN "" "REGEX" "COMMAND" ${ARGN})
@@ -52,17 +71,21 @@ if(IS_SYMLINK ${prefix}/share/pindora/scene)
   message(FATAL_ERROR "share/pindora/scene is a link into the sources, not a copy")
 endif()
 
+if(hide)
+  check_run("hiding the build tree" COMMAND ${hide} test ! -e ${BUILD}/CMakeCache.txt)
+endif()
+
 foreach(program pindora-sim ${WINDOW})
   file(STRINGS ${prefix}/bin/${program} named REGEX "${BUILD}")
   if(named)
     list(GET named 0 first)
     message(FATAL_ERROR "bin/${program} names the build tree: ${first}")
   endif()
-  check_run("${program} --version" COMMAND ${prefix}/bin/${program} --version
+  check_run("${program} --version" COMMAND ${hide} ${prefix}/bin/${program} --version
     REGEX "^${program} [0-9]+\\.[0-9]+\\.[0-9]+\n$")
 endforeach()
 
-check_run("pindora-sim --autoplay-all" COMMAND ${prefix}/bin/pindora-sim --autoplay-all
+check_run("pindora-sim --autoplay-all" COMMAND ${hide} ${prefix}/bin/pindora-sim --autoplay-all
   REGEX "all [0-9]+ levels done")
 
 if(WINDOW)
@@ -70,9 +93,9 @@ if(WINDOW)
   set(shot ${WORK}/home/menu.png)
   set(game ${prefix}/bin/pindora --frames 120 --screenshot ${shot})
   if(XVFB_RUN)
-    check_run("pindora --frames" COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${game})
+    check_run("pindora --frames" COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${hide} ${game})
   else()
-    check_run("pindora --frames" COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ${game})
+    check_run("pindora --frames" COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ${hide} ${game})
   endif()
   # A frame of the menu with its pictures and text; one without content is a
   # plain colour and compresses to a few kilobytes.
@@ -81,3 +104,4 @@ if(WINDOW)
     message(FATAL_ERROR "the screenshot from the installed game holds almost nothing (${bytes} bytes)")
   endif()
 endif()
+file(REMOVE_RECURSE ${WORK})
