@@ -334,6 +334,18 @@ const DistanceIndex* distanceIndex(int R, size_t length) {
 
 }  // namespace
 
+void fillGradientStrip(Texture& strip, std::span<const Colour> clr) {
+  const int n = static_cast<int>(clr.size());
+  if (n == 0) return;
+  const int W = strip.width();
+  for (int x = 0; x < W - 1; ++x) {
+    const float t = static_cast<float>(x) / W * (n - 1);
+    const float lo = std::floor(t);
+    strip.setPixel(x, 0,
+                   blend(clr[static_cast<int>(lo)], clr[static_cast<int>(std::ceil(t))], t - lo));
+  }
+}
+
 int truncToInt(float v) {
   constexpr float kLimit = 16777216.0f;
   if (!(v == v)) return 0;
