@@ -25,8 +25,7 @@ void LittleTutorial::onStart() {
   Store& store = scene().store();
   if (!store.has("Tutorial")) store.setInt("Tutorial", 0);
   tut = store.getInt("Tutorial");
-  if (Object* card = scene().findWithTag("Stencil")) St = card->get<Stencil>();
-  if (Object* pc = scene().findWithTag("PaintController")) PC = pc->get<PaintController>();
+  findWatched();
   if (tut != 0) {
     setEnabled(false);
     return;
@@ -36,7 +35,17 @@ void LittleTutorial::onStart() {
   show(ButtonSave, false);
 }
 
+void LittleTutorial::findWatched() {
+  if (!St) {
+    if (Object* card = scene().findWithTag("Stencil")) St = card->get<Stencil>();
+  }
+  if (!PC) {
+    if (Object* pc = scene().findWithTag("PaintController")) PC = pc->get<PaintController>();
+  }
+}
+
 void LittleTutorial::onFixedUpdate() {
+  findWatched();
   if (!PC || !St) return;
   const int panel = PC->Interface();
   const int card = St->Status;

@@ -27,6 +27,9 @@ class LittleTutorial : public Component {
   void onFixedUpdate() override;
 
   int step() const { return tut; }
+
+ private:
+  void findWatched();
 };
 
 }  // namespace pindora

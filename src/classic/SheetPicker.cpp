@@ -55,26 +55,36 @@ int SheetPicker::lastOpenLevel() const {
 void SheetPicker::onStart() {
   if (!Choice) return;
   Choice->setActive(false);
-  int slot = 0;
-  addChoice(kBlank, slot++);
-  for (int level = 0; level <= lastOpenLevel(); ++level) addChoice(level, slot++);
+  std::vector<int> offered = {kBlank};
+  for (int level = 0; level <= lastOpenLevel(); ++level) {
+    TexturePtr blank, lines;
+    if (levelArt(Levels->levelObject(level), blank, lines)) {
+      offered.push_back(level);
+    } else {
+      logWarning("SheetPicker on '" + object().path() + "': level " + std::to_string(level) +
+                 " has no blank sheet and line art; it is not offered.");
+    }
+  }
+  const int count = static_cast<int>(offered.size());
+  const int columns = std::max(1, Columns);
+  const int rows = (count + columns - 1) / columns;
+  for (int slot = 0; slot < count; ++slot) {
+    // Rows fill from the top and each is centred, the block on the template.
+    const int row = slot / columns;
+    const int inRow = std::min(columns, count - row * columns);
+    const Vec2 offset(((slot % columns) - (inRow - 1) * 0.5f) * Spacing.x,
+                      ((rows - 1) * 0.5f - row) * Spacing.y);
+    addChoice(offered[slot], offset);
+  }
 }
 
-void SheetPicker::addChoice(int level, int slot) {
+void SheetPicker::addChoice(int level, Vec2 offset) {
   TexturePtr blank, lines;
-  if (level != kBlank && !levelArt(Levels->levelObject(level), blank, lines)) {
-    logWarning("SheetPicker on '" + object().path() + "': level " + std::to_string(level) +
-               " has no blank sheet and line art; it is not offered.");
-    return;
-  }
+  if (level != kBlank) levelArt(Levels->levelObject(level), blank, lines);
   Object* copy = scene().instantiate(*Choice, Choice->parent());
   copy->setName(level == kBlank ? "Blank" : "Level " + std::to_string(level + 1));
-  const int columns = std::max(1, Columns);
   if (auto* button = copy->get<UiButton>()) {
-    // Rows fill from the top, centred on the template's place.
-    const int col = slot % columns, row = slot / columns;
-    button->position.x += (col - (columns - 1) * 0.5f) * Spacing.x;
-    button->position.y -= row * Spacing.y;
+    button->position += offset;
     for (UiBinding& b : button->onClick) {
       if (b.method == "Choose") b.argument = level;
     }
@@ -116,7 +126,9 @@ void SheetPicker::Choose(int level) {
     if (lines) Lines->sprite = makeSprite(lines, Sheet->sprite->pixelsPerUnit);
   }
   object().setActive(false);
-  if (Desk) Desk->setActive(true);
+  for (const Ref<Object>& o : Desk) {
+    if (o) o->setActive(true);
+  }
 }
 
 }  // namespace pindora

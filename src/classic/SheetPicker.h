@@ -3,6 +3,8 @@
 // art of a level the player has opened. The choice fills the classic
 // picture, lays the line art over it and brings out the desk.
 
+#include <vector>
+
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/texture.h"
@@ -18,7 +20,8 @@ class SheetPicker : public Component {
   // The levels whose line art is offered, those up to "MaxLevel".
   Ref<UniversalLevel> Levels;
   // The template choice: a button with a child "Art" showing the line art
-  // and a child "Label"; copied for each choice into its parent.
+  // and a child "Label" naming the blank sheet; copied for each choice into
+  // its parent, the block of choices centred on its place.
   Ref<Object> Choice;
   int Columns = 4;
   // Reference pixels from one choice to the next, across and down.
@@ -27,8 +30,8 @@ class SheetPicker : public Component {
   // The classic picture and the line art over it.
   Ref<SpriteRenderer> Sheet;
   Ref<SpriteRenderer> Lines;
-  // Activated once a sheet is chosen.
-  Ref<Object> Desk;
+  // Activated once a sheet is chosen, in this order.
+  std::vector<Ref<Object>> Desk;
 
   // Called once before the first frame: lays out the choices.
   void onStart() override;
@@ -44,7 +47,7 @@ class SheetPicker : public Component {
   int lastOpenLevel() const;
 
  private:
-  void addChoice(int level, int slot);
+  void addChoice(int level, Vec2 offset);
   int chosen_ = kNone;
 };
 
