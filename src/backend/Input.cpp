@@ -32,6 +32,17 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
         if (e.key.keysym.sym == SDLK_F11) keys.fullscreen = true;
         if (e.key.keysym.sym == SDLK_F12) keys.screenshot = true;
         break;
+      case SDL_WINDOWEVENT:
+        if (!onShown) break;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          onShown(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+          onShown(true);
+        }
+        break;
       case SDL_MOUSEMOTION:
         pointer_ = fromWindow(e.motion.x, e.motion.y);
         break;

@@ -4,6 +4,7 @@
 // screen size. Positions are drawable pixels with the origin lower left.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "platform/scene.h"
@@ -24,6 +25,8 @@ class InputPump {
  public:
   // Reads every pending event and reports this frame's state to scene.
   KeyActions poll(Window& window, Scene& scene);
+  // Told when the window is minimised or hidden (false) and shown again.
+  std::function<void(bool shown)> onShown;
 
  private:
   Vec2 pointer_{0, 0};

@@ -13,6 +13,10 @@ const char* const kGameUsage =
     "  --scene FILE            the scene file to play (default: the game's own)\n"
     "  --seed N                seed for chance\n"
     "  --fps                   show the frame rate\n"
+    "  --no-ads                never show the house advertisements (the settings\n"
+    "                          panel has a switch for them too)\n"
+    "  --stats                 print a summary of what was played on this computer\n"
+    "                          (from events.jsonl beside the store) and exit\n"
     "  --autoplay              let the bot colour the picture (starts it from the menu)\n"
     "  --frames N              run N frames, then exit\n"
     "  --screenshot FILE       with --frames: write the last frame as PNG\n"
@@ -47,6 +51,10 @@ bool parseGameArgs(const std::vector<std::string>& args, GameOptions& o, std::st
       o.fullscreen = true;
     } else if (a == "--fps") {
       o.fps = true;
+    } else if (a == "--no-ads") {
+      o.ads = false;
+    } else if (a == "--stats") {
+      o.stats = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--width" || a == "--height") {

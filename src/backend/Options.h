@@ -18,6 +18,8 @@ struct GameOptions {
   int frames = 0;          // > 0: run that many frames and exit
   std::string screenshot;  // with frames: the last frame as PNG
   bool fps = false;
+  bool ads = true;        // --no-ads turns the house advertisements off
+  bool stats = false;     // print what the events log holds, then exit
   bool autoplay = false;  // the bot plays the current picture through the pointer
   bool help = false;
   bool version = false;

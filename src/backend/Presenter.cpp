@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -81,17 +80,6 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
 
   scene.step(dt);
 
-  if (options_.showFps) {
-    fpsTime_ += scene.unscaledDeltaTime();
-    ++fpsFrames_;
-    if (fpsTime_ >= 0.5f) {
-      char label[32];
-      std::snprintf(label, sizeof label, "%.0f fps", fpsFrames_ / fpsTime_);
-      renderer_->setOverlayText(label);
-      fpsTime_ = 0;
-      fpsFrames_ = 0;
-    }
-  }
   int w = window_.drawableWidth(), h = window_.drawableHeight();
   renderer_->draw(scene, w, h);
   if (capture) *capture = readScreen();

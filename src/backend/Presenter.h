@@ -18,7 +18,6 @@ namespace pindora {
 struct PresenterOptions {
   WindowOptions window;
   bool audio = true;
-  bool showFps = false;
 };
 
 class Presenter {
@@ -45,6 +44,7 @@ class Presenter {
   Window& window() { return window_; }
   GlRenderer& renderer() { return *renderer_; }
   Audio& audio() { return audio_; }
+  InputPump& input() { return input_; }
 
  private:
   void back(Scene& scene);
@@ -56,8 +56,6 @@ class Presenter {
   Audio audio_;
   InputPump input_;
   std::function<void(Scene&)> beforeStep_;
-  float fpsTime_ = 0;
-  int fpsFrames_ = 0;
 };
 
 }  // namespace pindora

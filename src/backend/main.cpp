@@ -3,18 +3,34 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 #include "app/Autoplay.h"
 #include "app/Runner.h"
+#include "backend/DesktopServices.h"
 #include "backend/DeviceHaptics.h"
 #include "backend/Options.h"
 #include "backend/Presenter.h"
+#include "platform/assets.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/png.h"
 #include "platform/store.h"
 
 using namespace pindora;
+
+// A run on a store in memory (a scripted one) keeps no events.
+static DesktopServicesOptions desktopServicesOptions(const std::string& store,
+                                                     const GameOptions& opts) {
+  DesktopServicesOptions o;
+  o.dataFolder = store.empty() ? "" : dataFolderOf(store);
+  std::string icon = Assets(Assets::defaultRoots()).resolve("scene/images/justicon.png");
+  if (!icon.empty()) o.iconFolder = std::filesystem::path(icon).parent_path().string();
+  o.ads = opts.ads;
+  o.showFps = opts.fps;
+  return o;
+}
 
 int main(int argc, char** argv) {
   GameOptions opts;
@@ -29,6 +45,12 @@ int main(int argc, char** argv) {
   }
   if (opts.version) {
     std::cout << "pindora " << PINDORA_VERSION << "\n";
+    return 0;
+  }
+
+  if (opts.stats) {
+    printEventSummary(dataFolderOf(opts.store.empty() ? defaultStorePath() : opts.store),
+                      std::cout);
     return 0;
   }
 
@@ -53,7 +75,6 @@ int main(int argc, char** argv) {
     po.window.height = opts.height;
     po.window.fullscreen = opts.fullscreen;
     po.window.vsync = !scripted;
-    po.showFps = opts.fps;
     Presenter presenter;
     if (!presenter.open(po, &error)) {
       std::cerr << "pindora: " << error << "\n";
@@ -62,9 +83,12 @@ int main(int argc, char** argv) {
     }
     ro.width = presenter.window().drawableWidth();
     ro.height = presenter.window().drawableHeight();
+    DesktopServices desktop(desktopServicesOptions(ro.store, opts));
+    presenter.input().onShown = [&desktop](bool shown) { desktop.windowShown(shown); };
     Runner runner(ro);
     DeviceHaptics haptics;
     runner.services().services.haptics = &haptics;
+    desktop.install(runner.services().services);
     if (!runner.start(std::cerr)) {
       SDL_Quit();
       return 2;
@@ -105,6 +129,7 @@ int main(int argc, char** argv) {
           code = 1;
         }
       }
+      desktop.frame(scene);
       if (!running || finalFrame) break;
     }
   }

@@ -67,7 +67,10 @@ std::string cacheFolder() {
 
 std::string picturesFolder() {
   std::string home = homeFolder();
-  std::string base = userDirsPictures(home);
+  // An exported XDG_PICTURES_DIR overrides the file, as it does for the
+  // session that exported it.
+  std::string base = absoluteEnv("XDG_PICTURES_DIR");
+  if (base.empty()) base = userDirsPictures(home);
   if (base.empty()) base = home.empty() ? fs::temp_directory_path().string() : home + "/Pictures";
   return base + "/Pindora";
 }

@@ -10,7 +10,7 @@ namespace pindora {
 std::string homeFolder();
 // $XDG_CACHE_HOME/pindora, else ~/.cache/pindora.
 std::string cacheFolder();
-// The user's pictures folder (XDG_PICTURES_DIR of
+// The user's pictures folder ($XDG_PICTURES_DIR, else XDG_PICTURES_DIR of
 // $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Pictures) with "Pindora" inside.
 std::string picturesFolder();
 // The folder of a store file: the app's private data folder.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace pindora {
@@ -84,10 +85,22 @@ class Advertising {
   virtual void setRewardedVideoListener(RewardedVideoListener* listener) = 0;
   virtual bool isLoaded(AdKind kind) = 0;
   virtual void show(AdKind kind) = 0;
-  // Unregisters whichever of the two listeners is this one.
-  void forget(const void* listener) {
-    if (interstitialListener() == listener) setInterstitialListener(nullptr);
-    if (rewardedVideoListener() == listener) setRewardedVideoListener(nullptr);
+  // Unregisters the listener if it is registered. Typed, so that forget(this)
+  // from a class with other bases compares the listener part of it, which is
+  // what the service holds.
+  void forget(const InterstitialListener* listener) {
+    if (listener && interstitialListener() == listener) setInterstitialListener(nullptr);
+  }
+  void forget(const RewardedVideoListener* listener) {
+    if (listener && rewardedVideoListener() == listener) setRewardedVideoListener(nullptr);
+  }
+  // For a class that listens to both.
+  template <class T>
+    requires std::is_base_of_v<InterstitialListener, T> &&
+             std::is_base_of_v<RewardedVideoListener, T>
+  void forget(const T* listener) {
+    forget(static_cast<const InterstitialListener*>(listener));
+    forget(static_cast<const RewardedVideoListener*>(listener));
   }
   virtual const InterstitialListener* interstitialListener() const = 0;
   virtual const RewardedVideoListener* rewardedVideoListener() const = 0;
@@ -386,6 +399,8 @@ struct Services {
   MediaIndex* mediaIndex = nullptr;
   const Clock* clock = nullptr;
   Folders folders;
+  // The run shows the frame-rate label (--fps).
+  bool showFps = false;
 };
 
 // Services with the recording providers, owning them.

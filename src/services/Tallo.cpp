@@ -1,6 +1,12 @@
 #include "services/Tallo.h"
 
 #include "platform/registry.h"
+#include "platform/services.h"
+#include "platform/store.h"
+
+#ifndef PINDORA_AD_NETWORK
+#define PINDORA_AD_NETWORK "house"
+#endif
 
 namespace pindora {
 
@@ -12,11 +18,43 @@ PINDORA_COMPONENT(Tallo) {
   t.method("BannerAdEvent", &Tallo::BannerAdEvent);
 }
 
-// The analytics services are not connected yet; the reports go nowhere.
-void Tallo::BeginEvent() {}
-void Tallo::CompleteEvent() {}
-void Tallo::InterAdEvent() {}
-void Tallo::RewardedAdEvent() {}
-void Tallo::BannerAdEvent() {}
+const std::string& Tallo::networkName() {
+  static const std::string name = PINDORA_AD_NETWORK;
+  return name;
+}
+
+void Tallo::BeginEvent() {
+  Event = "Level " + std::to_string(scene().store().getInt("actualLevel"));
+  ProgressionAnalytics* progression = scene().services().progression;
+  if (!progression) return;
+  // Initialised at every level start, and only here.
+  progression->initialize();
+  progression->progressionEvent(ProgressionStatus::Start, Event);
+}
+
+void Tallo::CompleteEvent() {
+  if (auto* progression = scene().services().progression) {
+    progression->progressionEvent(ProgressionStatus::Complete, Event);
+  }
+  if (auto* events = scene().services().events) events->logEvent("Ad");
+}
+
+static void adEvent(Scene& scene, AdType type, const char* placement) {
+  if (auto* progression = scene.services().progression) {
+    progression->adEvent(AdAction::Show, type, Tallo::networkName(), placement);
+  }
+}
+
+void Tallo::InterAdEvent() {
+  adEvent(scene(), AdType::Interstitial, kInterPlacement);
+}
+
+void Tallo::RewardedAdEvent() {
+  adEvent(scene(), AdType::RewardedVideo, kRewardedPlacement);
+}
+
+void Tallo::BannerAdEvent() {
+  adEvent(scene(), AdType::Banner, kBannerPlacement);
+}
 
 }  // namespace pindora

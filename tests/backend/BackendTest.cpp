@@ -57,10 +57,10 @@ TEST(Pitch, ResamplingKeepsChannelsApartAndInterpolates) {
 TEST(Options, ReadsTheCommandLine) {
   GameOptions o;
   std::string error;
-  ASSERT_TRUE(parseGameArgs(
-      {"--width", "800", "--height", "600", "--fullscreen", "--seed", "7", "--scene", "s.json",
-       "--store", "x.db", "--frames", "5", "--screenshot", "out.png", "--fps"},
-      o, error))
+  ASSERT_TRUE(parseGameArgs({"--width", "800", "--height", "600", "--fullscreen", "--seed", "7",
+                             "--scene", "s.json", "--store", "x.db", "--frames", "5",
+                             "--screenshot", "out.png", "--fps", "--no-ads", "--stats"},
+                            o, error))
       << error;
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
@@ -71,6 +71,8 @@ TEST(Options, ReadsTheCommandLine) {
   EXPECT_EQ(o.frames, 5);
   EXPECT_EQ(o.screenshot, "out.png");
   EXPECT_TRUE(o.fps);
+  EXPECT_FALSE(o.ads);
+  EXPECT_TRUE(o.stats);
 }
 
 TEST(Options, RejectsBadArgumentsNamingThem) {

@@ -17,13 +17,14 @@ class FoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     home_ = test::makeTempDir("pindora-home");
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_PICTURES_DIR"}) {
       const char* old = getenv(v);
       saved_.push_back({v, old ? std::optional<std::string>(old) : std::nullopt});
     }
     setenv("HOME", home_.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_PICTURES_DIR");
   }
   void TearDown() override {
     for (auto& [name, value] : saved_) {
@@ -68,6 +69,10 @@ TEST_F(FoldersTest, ConfigAndCacheHomesMustBeAbsolute) {
   EXPECT_EQ(picturesFolder(), home_ + "/P/Pindora");
   setenv("XDG_CONFIG_HOME", "cfg", 1);
   EXPECT_EQ(picturesFolder(), home_ + "/Pictures/Pindora");
+
+  setenv("XDG_PICTURES_DIR", "/srv/exported", 1);
+  EXPECT_EQ(picturesFolder(), "/srv/exported/Pindora");
+  unsetenv("XDG_PICTURES_DIR");
 
   EXPECT_EQ(cacheFolder(), home_ + "/.cache/pindora");
   setenv("XDG_CACHE_HOME", "/var/tmp/c", 1);
