@@ -34,9 +34,12 @@ const char* const kRunnerUsage =
     "  call PATH COMPONENT METHOD [INT]\n"
     "  set-int KEY V | set-text KEY TEXT | delete KEY\n"
     "  expect-int KEY V | expect-text KEY TEXT | expect-missing KEY | expect-active PATH 0|1\n"
+    "  expect-texture PATH FILE\n"
     "  dump-store FILE | dump-texture PATH FILE | dump-tree FILE | autoplay\n"
     "expect-int and expect-text need the key to hold a value of that kind; a line whose\n"
-    "first non-blank character is # is a comment. autoplay colours the picture in play\n"
+    "first non-blank character is # is a comment. expect-texture compares the texture\n"
+    "that PATH shows, as a PNG would store it, with a PNG file beside the script.\n"
+    "autoplay colours the picture in play\n"
     "(tapping play in the menu first) to its end and prints what it took.\n"
     "--autoplay-all plays every level from a fresh store instead of a script and\n"
     "prints one line per level.\n"
@@ -424,6 +427,7 @@ std::string Runner::treeJson() const {
 
 int Runner::runScript(std::istream& in, const std::string& name, std::ostream& out,
                       std::ostream& err) {
+  scriptFolder_ = name == "<stdin>" ? "" : fs::path(name).parent_path().string();
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -582,6 +586,44 @@ int Runner::runLine(const std::string& line, const std::string& where, std::ostr
     if (!tex) return bad("'" + path + "' shows no sprite or textured material");
     std::string e;
     if (!savePng(*tex, t.back().text, &e)) return bad(e);
+  } else if (cmd == "expect-texture") {
+    if (n < 2) return bad("expected expect-texture PATH FILE");
+    std::string path = restOf(line, t, 1, t.size() - 1);
+    Object* o = scene_->find(path);
+    if (!o) return bad("no object at '" + path + "'");
+    TexturePtr tex = textureOf(*o);
+    if (!tex) return bad("'" + path + "' shows no sprite or textured material");
+    fs::path file = t.back().text;
+    if (file.is_relative() && !scriptFolder_.empty()) file = fs::path(scriptFolder_) / file;
+    std::string e;
+    TexturePtr want = loadPng(file.string(), &e);
+    if (!want) return bad(e);
+    // Both sides as the PNG stores them, so the float texture's rounding
+    // is not a difference.
+    std::vector<uint8_t> bytes = encodePng(*tex, {.fast = true});
+    TexturePtr have = decodePng(bytes.data(), bytes.size(), &e);
+    if (!have) return bad(e);
+    if (have->width() != want->width() || have->height() != want->height()) {
+      return failed(path, std::to_string(want->width()) + " x " + std::to_string(want->height()) +
+                              " pixels as in " + file.string(),
+                    std::to_string(have->width()) + " x " + std::to_string(have->height()));
+    }
+    const std::vector<Colour> a = have->getPixels(), b = want->getPixels();
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i] && differ++ == 0) first = i;
+    }
+    if (differ > 0) {
+      const int w = have->width();
+      auto rgba = [](const Colour& c) {
+        auto byte = [](float v) { return std::to_string(static_cast<int>(std::lround(v * 255))); };
+        return byte(c.r) + " " + byte(c.g) + " " + byte(c.b) + " " + byte(c.a);
+      };
+      return failed(path, "the pixels of " + file.string(),
+                    std::to_string(differ) + " pixels differing, the first at (" +
+                        std::to_string(first % w) + ", " + std::to_string(first / w) + "): " +
+                        rgba(a[first]) + " instead of " + rgba(b[first]));
+    }
   } else if (cmd == "autoplay") {
     if (!needArgs(0, "autoplay")) return kBadInput;
     std::string why;

@@ -100,6 +100,8 @@ class Runner {
   std::unique_ptr<Scene> scene_;
   Vec2 pointer_{0, 0};
   bool down_ = false;
+  // Where the running script lies: expect-texture finds its files there.
+  std::string scriptFolder_;
   // The data folder of a run on a store in memory; removed at exit.
   std::string privateFolder_;
   // Where the first build reports its problems; later loads log them.
