@@ -1,4 +1,4 @@
-// The persistent store's costs on the frame thread (issue 2).
+// The persistent store's costs on the frame thread.
 //
 // Targets:
 //   - the end-of-frame commit of one integer write: median under 0.5 ms, and
@@ -24,6 +24,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/store.h"
@@ -35,6 +36,7 @@ using pindora::SqliteStore;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPictures = 100;
+constexpr int kPictures50MB = 125;  // 125 x 400 KB
 constexpr size_t kPictureBytes = 400 * 1024;
 constexpr size_t kSaveBytes = 500 * 1024;
 
@@ -128,7 +130,9 @@ void report(benchmark::State& state, const std::string& name, std::vector<double
 // Each benchmark starts with the disk's write-back done: a 500 KB commit a
 // millisecond writes far faster than a disk takes it, and the next benchmark
 // would otherwise pay for the previous one's backlog.
-void settle() { ::sync(); }
+void settle() {
+  ::sync();
+}
 
 // Arg 0: pictures already stored (0 or 100).
 void BM_CommitOneInteger(benchmark::State& state) {
@@ -202,6 +206,43 @@ void BM_StartupOpenAndReadAll(benchmark::State& state) {
   report(state, "startup", std::move(us));
 }
 
+// Frame commits of one integer with 50 MB stored, while now and then a large
+// write (a batch of 24 pictures, 12 MB: more than the WAL keeps) goes in. The
+// large write's own commit is not timed; the frame commits after it are, as
+// the one after a large write used to cut the grown WAL back on the frame
+// thread. Target: p99 <= 0.2 ms, max <= 2 ms.
+void BM_FrameCommitsAmidLargeWrites(benchmark::State& state) {
+  SqliteStore& s = *filledStore(kPictures50MB).store;
+  static const std::string batch = pictureText(kSaveBytes, 2000);
+  settle();
+  std::vector<double> us;
+  int32_t money = 0;
+  int frame = 0;
+  size_t deferred = 0;
+  for (auto _ : state) {
+    if (++frame % 240 == 0) {
+      for (int i = 0; i < 24; ++i)
+        s.setText("pictureCode" + std::to_string(i), batch + char('a' + frame % 26));
+      s.commit();
+    }
+    s.setInt("Money", ++money);
+    auto t0 = Clock::now();
+    s.commit();
+    double d = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    state.SetIterationTime(d / 1e6);
+    us.push_back(d);
+    deferred += s.unsaved();  // the store's thread held the file: saved next frame
+    // A frame's time at 60 Hz, so that the store's own thread runs as in play.
+    std::this_thread::sleep_for(std::chrono::microseconds(2000));
+  }
+  state.counters["deferred"] = static_cast<double>(deferred);
+  report(state, "frames/125", std::move(us));
+}
+
+BENCHMARK(BM_FrameCommitsAmidLargeWrites)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(4.0);
 BENCHMARK(BM_CommitOneInteger)
     ->Arg(0)
     ->Arg(kPictures)
@@ -241,6 +282,11 @@ void printTargets() {
   }
   if (t0.samples && t100.samples) {
     std::printf("  text commit 40 MB vs empty: %.2f x\n", t100.median / t0.median);
+  }
+  if (Figures fr = get("frames/125"); fr.samples) {
+    line("frame commits amid large writes, 50 MB", fr);
+    std::printf("  frame commit p99 <= 200 us: %s; max <= 2 ms: %s\n",
+                fr.p99 <= 200 ? "MET" : "MISSED", fr.max <= 2000 ? "MET" : "MISSED");
   }
   if (st.samples) {
     std::printf(

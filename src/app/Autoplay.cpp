@@ -254,7 +254,8 @@ void Autoplay::evaluate() {
 
   if (sm && !sawPlay_ && (sm->enabled() || endReached(*sm))) {
     sawPlay_ = true;
-    stats_.level = s.store().getInt("actualLevel") + 1;
+    stats_.level = static_cast<int>(
+        std::min<int64_t>(int64_t{s.store().getInt("actualLevel")} + 1, INT32_MAX));
     stats_.stencils = static_cast<int>(sm->AllStencil.size());
   }
 

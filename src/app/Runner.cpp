@@ -44,7 +44,7 @@ const char* const kRunnerUsage =
     "--autoplay-all plays every level from a fresh store instead of a script and\n"
     "prints one line per level.\n"
     "Exit status: 0 the script ran to its end, 1 an expectation failed,\n"
-    "2 bad options, scene or script.\n";
+    "2 bad options, scene or script, 3 the store could not save every write.\n";
 
 namespace {
 
@@ -158,6 +158,9 @@ bool writeText(const std::string& file, const std::string& text, std::ostream& o
   }
   std::ofstream f(file, std::ios::binary | std::ios::trunc);
   if (f) f << text;
+  // A full disk shows only when the buffer goes out.
+  if (f) f.flush();
+  if (f) f.close();
   if (!f) {
     error = "cannot write " + file + ": " + std::strerror(errno);
     return false;
@@ -202,6 +205,7 @@ bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& o, std
     if (a == "--scene") {
       o.scene = v;
     } else if (a == "--store") {
+      if (v.empty()) return (error = "--store needs a file path, not an empty text"), false;
       o.store = v;
     } else if (a == "--script") {
       o.script = v;
@@ -210,8 +214,9 @@ bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& o, std
         return (error = "--seed needs a whole number >= 0, not '" + v + "'"), false;
       o.seed = static_cast<uint64_t>(n);
     } else if (a == "--dt") {
-      if (!parseFloat(v, f) || f <= 0 || f > 1) {
-        return (error = "--dt needs seconds above 0 and at most 1, not '" + v + "'"), false;
+      // Below a millisecond a script's "seconds" would run for ever.
+      if (!parseFloat(v, f) || f < 0.001f || f > 1) {
+        return (error = "--dt needs seconds from 0.001 to 1, not '" + v + "'"), false;
       }
       o.dt = f;
     } else if (a == "--width" || a == "--height") {
@@ -243,6 +248,15 @@ Runner::~Runner() {
   }
 }
 
+bool Runner::finish(std::ostream& err) {
+  if (!store_) return true;
+  store_->commit();
+  if (!store_->unsaved()) return true;
+  err << options_.program << ": the store " << options_.store
+      << " could not save every write; see the lines above\n";
+  return false;
+}
+
 std::string Runner::defaultScenePath() {
   Assets roots(Assets::defaultRoots());
   return roots.resolve("scene/game.json");
@@ -253,7 +267,8 @@ bool Runner::start(std::ostream& err) {
   if (scenePath.empty()) {
     scenePath = defaultScenePath();
     if (scenePath.empty()) {
-      err << "pindora-sim: the game's scene scene/game.json is not in the content folders;"
+      err << options_.program
+          << ": the game's scene scene/game.json is not in the content folders;"
              " give one with --scene FILE\n";
       return false;
     }
@@ -267,10 +282,16 @@ bool Runner::start(std::ostream& err) {
   } else {
     store_ = SqliteStore::open(options_.store);
     if (!store_) {
-      err << "pindora-sim: cannot open the store " << options_.store << "\n";
+      err << options_.program << ": cannot open the store " << options_.store << "\n";
       return false;
     }
   }
+  // Values no play can store; a level beyond the scene's is limited by
+  // UniversalLevel, which knows how many there are. Each stays clear of the
+  // top so that the next level's index cannot overflow.
+  store_->limit("Money", 0, INT32_MAX);
+  store_->limit("actualLevel", 0, INT32_MAX - 1);
+  store_->limit("MaxLevel", 0, INT32_MAX - 1);
   // Assets are looked up next to the scene file first, then in the content.
   std::vector<std::string> roots = Assets::defaultRoots();
   std::string folder = fs::path(scenePath).parent_path().string();
@@ -278,7 +299,9 @@ bool Runner::start(std::ostream& err) {
   assets_ = std::make_unique<Assets>(roots);
 
   file_ = std::make_shared<SceneFile>();
-  if (!file_->load(scenePath)) {
+  // A scene that parsed goes on to the build, which reports the problems of
+  // its objects along with those of the file.
+  if (!file_->load(scenePath) && !file_->parsed()) {
     for (auto& e : file_->errors()) err << e << "\n";
     return false;
   }
@@ -307,7 +330,9 @@ bool Runner::start(std::ostream& err) {
   buildErrors_ = &err;
   bool ok = scene_->loadInitial();
   buildErrors_ = nullptr;
-  if (!ok) err << "pindora-sim: the scene " << scenePath << " has errors and does not start\n";
+  if (!ok) {
+    err << options_.program << ": the scene " << scenePath << " has errors and does not start\n";
+  }
   return ok;
 }
 
@@ -432,8 +457,18 @@ int Runner::runScript(std::istream& in, const std::string& name, std::ostream& o
   int lineNo = 0;
   while (std::getline(in, line)) {
     ++lineNo;
-    int rc = runLine(line, name + ":" + std::to_string(lineNo), out, err);
+    const std::string where = name + ":" + std::to_string(lineNo);
+    if (line.find('\0') != std::string::npos) {
+      err << where << ": the line holds a NUL byte; a script is text\n";
+      return kBadInput;
+    }
+    int rc = runLine(line, where, out, err);
     if (rc >= 0) return rc;
+  }
+  if (in.bad()) {
+    err << name << ":" << lineNo + 1 << ": cannot read the script: " << std::strerror(errno)
+        << "\n";
+    return kBadInput;
   }
   store_->commit();
   return kOk;
@@ -520,6 +555,15 @@ int Runner::runLine(const std::string& line, const std::string& where, std::ostr
     std::string path = restOf(line, t, 1, methodAt - 1);
     Object* o = scene_->find(path);
     if (!o) return bad("no object at '" + path + "'");
+    if (hasArg && (arg < INT32_MIN || arg > INT32_MAX))
+      return bad("INT must be a 32-bit whole number");
+    if (Component* c = o->getByTypeName(t[methodAt - 1].text)) {
+      const MethodInfo* m = c->type()->method(t[methodAt].text);
+      if (m && hasArg && !m->takesInt) {
+        return bad(t[methodAt - 1].text + "." + t[methodAt].text + " takes no argument, found " +
+                   t.back().text);
+      }
+    }
     int a = static_cast<int>(arg);
     std::string e;
     if (!callBinding(*o, t[methodAt - 1].text, t[methodAt].text, hasArg ? &a : nullptr, &e)) {

@@ -29,6 +29,8 @@ struct RunnerOptions {
   int height = 720;
   std::string script;  // empty: none; "-": standard input
   bool autoplayAll = false;
+  // The program named in messages.
+  std::string program = "pindora-sim";
 };
 
 // Parses pindora-sim's command line into options. Returns false with a
@@ -43,6 +45,7 @@ class Runner {
   static constexpr int kOk = 0;
   static constexpr int kExpectFailed = 1;
   static constexpr int kBadInput = 2;
+  static constexpr int kNotSaved = 3;
 
   explicit Runner(RunnerOptions options);
   ~Runner();
@@ -58,6 +61,10 @@ class Runner {
   Assets& assets() { return *assets_; }
   HeadlessServices& services() { return services_; }
   const RunnerOptions& options() const { return options_; }
+
+  // Commits the store one last time; false, with one line on err, when some
+  // write could not be saved (the program then exits with kNotSaved).
+  bool finish(std::ostream& err);
 
   // One frame of options().dt.
   void frame();

@@ -2,6 +2,8 @@
 // and dumps what it did, or plays every level with --autoplay-all. See
 // kRunnerUsage for the commands.
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,9 +29,15 @@ int main(int argc, char** argv) {
   }
   std::ifstream file;
   if (!options.script.empty() && options.script != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script, ec)) {
+      std::cerr << "pindora-sim: the script " << options.script << " is a folder, not a file\n";
+      return Runner::kBadInput;
+    }
     file.open(options.script);
     if (!file) {
-      std::cerr << "pindora-sim: cannot read the script " << options.script << "\n";
+      std::cerr << "pindora-sim: cannot read the script " << options.script << ": "
+                << std::strerror(errno) << "\n";
       return Runner::kBadInput;
     }
   }
@@ -40,8 +48,15 @@ int main(int argc, char** argv) {
   }
   Runner runner(options);
   if (!runner.start(std::cerr)) return Runner::kBadInput;
-  if (options.autoplayAll) return pindora::autoplayAll(runner, std::cout, std::cerr);
-  if (options.script.empty()) return Runner::kOk;
-  if (options.script == "-") return runner.runScript(std::cin, "<stdin>", std::cout, std::cerr);
-  return runner.runScript(file, options.script, std::cout, std::cerr);
+  int rc = Runner::kOk;
+  if (options.autoplayAll) {
+    rc = pindora::autoplayAll(runner, std::cout, std::cerr);
+  } else if (options.script == "-") {
+    rc = runner.runScript(std::cin, "<stdin>", std::cout, std::cerr);
+  } else if (!options.script.empty()) {
+    rc = runner.runScript(file, options.script, std::cout, std::cerr);
+  }
+  // Writes the store could not take are lost at exit: that is never a success.
+  if (!runner.finish(std::cerr) && rc == Runner::kOk) rc = Runner::kNotSaved;
+  return rc;
 }

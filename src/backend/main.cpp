@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -62,77 +63,86 @@ int main(int argc, char** argv) {
   ro.seed = opts.seed;
   ro.width = opts.width;
   ro.height = opts.height;
+  ro.program = "pindora";
 
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::cerr << "pindora: cannot start SDL: " << SDL_GetError() << "\n";
-    return 1;
+    std::cerr << "pindora: cannot start the window system: " << SDL_GetError() << "\n";
+    return 2;
+  }
+  // Quits SDL on every way out, after the presenter and its GL context are gone.
+  struct SdlSession {
+    ~SdlSession() { SDL_Quit(); }
+  } sdl;
+  // Without a display SDL falls back to drivers that show nothing; only a run
+  // that asks for one by name (tests, SDL_VIDEODRIVER=offscreen) gets it.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver.empty()) &&
+      !(asked && driver == asked)) {
+    std::cerr << "pindora: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not"
+                 " set or not reachable)\n";
+    return 2;
   }
   int code = 0;
-  {
-    PresenterOptions po;
-    po.window.width = opts.width;
-    po.window.height = opts.height;
-    po.window.fullscreen = opts.fullscreen;
-    po.window.vsync = !scripted;
-    Presenter presenter;
-    if (!presenter.open(po, &error)) {
-      std::cerr << "pindora: " << error << "\n";
-      SDL_Quit();
-      return 1;
-    }
-    ro.width = presenter.window().drawableWidth();
-    ro.height = presenter.window().drawableHeight();
-    DesktopServices desktop(desktopServicesOptions(ro.store, opts));
-    presenter.input().onShown = [&desktop](bool shown) { desktop.windowShown(shown); };
-    Runner runner(ro);
-    DeviceHaptics haptics;
-    runner.services().services.haptics = &haptics;
-    desktop.install(runner.services().services);
-    if (!runner.start(std::cerr)) {
-      SDL_Quit();
-      return 2;
-    }
-    Scene& scene = runner.scene();
-    Autoplay bot(runner);
-    if (opts.autoplay) {
-      presenter.setBeforeStep([&bot, reported = false](Scene& s) mutable {
-        Autoplay::Status st = bot.drive(s);
-        if (st == Autoplay::Status::Running || reported) return;
-        reported = true;
-        if (st == Autoplay::Status::Done) {
-          logInfo("autoplay: the picture is finished");
-        } else {
-          logWarning("autoplay: " + bot.error());
-        }
-      });
-    }
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    for (int n = 1;; ++n) {
-      float dt = ro.dt;
-      if (!scripted) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        // A stall (a dragged window, a breakpoint) must not fling things.
-        dt = static_cast<float>(std::clamp((now - last) / freq, 0.0, 0.1));
-        last = now;
-      }
-      bool finalFrame = scripted && n >= opts.frames;
-      TexturePtr shot;
-      bool running =
-          presenter.frame(scene, dt, finalFrame && !opts.screenshot.empty() ? &shot : nullptr);
-      if (shot) {
-        std::string why;
-        if (!savePng(*shot, opts.screenshot, &why)) {
-          std::cerr << "pindora: cannot write the screenshot " << opts.screenshot << ": " << why
-                    << "\n";
-          code = 1;
-        }
-      }
-      desktop.frame(scene);
-      if (!running || finalFrame) break;
-    }
+  PresenterOptions po;
+  po.window.width = opts.width;
+  po.window.height = opts.height;
+  po.window.fullscreen = opts.fullscreen;
+  po.window.vsync = !scripted;
+  Presenter presenter;
+  if (!presenter.open(po, &error)) {
+    std::cerr << "pindora: " << error << "\n";
+    return 2;
   }
-  SDL_Quit();
+  ro.width = presenter.window().drawableWidth();
+  ro.height = presenter.window().drawableHeight();
+  DesktopServices desktop(desktopServicesOptions(ro.store, opts));
+  presenter.input().onShown = [&desktop](bool shown) { desktop.windowShown(shown); };
+  Runner runner(ro);
+  DeviceHaptics haptics;
+  runner.services().services.haptics = &haptics;
+  desktop.install(runner.services().services);
+  if (!runner.start(std::cerr)) return 2;
+  Scene& scene = runner.scene();
+  Autoplay bot(runner);
+  if (opts.autoplay) {
+    presenter.setBeforeStep([&bot, reported = false](Scene& s) mutable {
+      Autoplay::Status st = bot.drive(s);
+      if (st == Autoplay::Status::Running || reported) return;
+      reported = true;
+      if (st == Autoplay::Status::Done) {
+        logInfo("autoplay: the picture is finished");
+      } else {
+        logWarning("autoplay: " + bot.error());
+      }
+    });
+  }
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (int n = 1;; ++n) {
+    float dt = ro.dt;
+    if (!scripted) {
+      Uint64 now = SDL_GetPerformanceCounter();
+      // A stall (a dragged window, a breakpoint) must not fling things.
+      dt = static_cast<float>(std::clamp((now - last) / freq, 0.0, 0.1));
+      last = now;
+    }
+    bool finalFrame = scripted && n >= opts.frames;
+    TexturePtr shot;
+    bool running =
+        presenter.frame(scene, dt, finalFrame && !opts.screenshot.empty() ? &shot : nullptr);
+    if (shot) {
+      std::string why;
+      if (!savePng(*shot, opts.screenshot, &why)) {
+        std::cerr << "pindora: cannot write the screenshot " << opts.screenshot << ": " << why
+                  << "\n";
+        code = 1;
+      }
+    }
+    desktop.frame(scene);
+    if (!running || finalFrame) break;
+  }
+  if (!runner.finish(std::cerr) && code == 0) code = Runner::kNotSaved;
   return code;
 }

@@ -16,10 +16,10 @@
 namespace pindora {
 
 PINDORA_COMPONENT(AutoPaintMe) {
-  t.field("WhiteTexture", &AutoPaintMe::WhiteTexture);
-  t.field("APC", &AutoPaintMe::APC);
+  t.field("WhiteTexture", &AutoPaintMe::WhiteTexture).required();
+  t.field("APC", &AutoPaintMe::APC).required();
   t.field("StaticRoller", &AutoPaintMe::StaticRoller);
-  t.field("PP", &AutoPaintMe::PP);
+  t.field("PP", &AutoPaintMe::PP).required();
   t.field("DirectionControl", &AutoPaintMe::DirectionControl);
 }
 

@@ -13,8 +13,8 @@ namespace pindora {
 PINDORA_COMPONENT(AvaliableLevel) {
   t.field("MaxLevel", &AvaliableLevel::MaxLevel);
   t.field("thisLevel", &AvaliableLevel::thisLevel);
-  t.field("NotAvaliable", &AvaliableLevel::NotAvaliable);
-  t.field("Pic", &AvaliableLevel::Pic);
+  t.field("NotAvaliable", &AvaliableLevel::NotAvaliable).required();
+  t.field("Pic", &AvaliableLevel::Pic).required();
 }
 
 void AvaliableLevel::onStart() {

@@ -5,9 +5,9 @@
 namespace pindora {
 
 PINDORA_COMPONENT(ChangeWindows) {
-  t.field("Window0", &ChangeWindows::Window0);
-  t.field("Window1", &ChangeWindows::Window1);
-  t.field("ClickBlock", &ChangeWindows::ClickBlock);
+  t.field("Window0", &ChangeWindows::Window0).required();
+  t.field("Window1", &ChangeWindows::Window1).required();
+  t.field("ClickBlock", &ChangeWindows::ClickBlock).required();
   t.method("Change", static_cast<void (ChangeWindows::*)(int)>(&ChangeWindows::Change));
 }
 

@@ -5,7 +5,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(ComeToMe) {
-  t.field("Cam", &ComeToMe::Cam);
+  t.field("Cam", &ComeToMe::Cam).required();
 }
 
 void ComeToMe::onUpdate() {

@@ -13,7 +13,7 @@ namespace pindora {
 
 PINDORA_COMPONENT(LevelSlicing) {
   t.field("Levels", &LevelSlicing::Levels);
-  t.field("UL", &LevelSlicing::UL);
+  t.field("UL", &LevelSlicing::UL).required();
   t.field("actSl", &LevelSlicing::actSl);
   t.method("NextLevel", &LevelSlicing::NextLevel);
   t.method("PreviousLevel", &LevelSlicing::PreviousLevel);

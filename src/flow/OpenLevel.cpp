@@ -12,15 +12,16 @@
 namespace pindora {
 
 PINDORA_COMPONENT(OpenLevel) {
-  t.field("UL", &OpenLevel::UL);
+  t.needsTag("Drawing");
+  t.field("UL", &OpenLevel::UL).required();
   t.field("actualLevel", &OpenLevel::actualLevel);
-  t.field("ChooseLevel", &OpenLevel::ChooseLevel);
-  t.field("GamePlayCanvas", &OpenLevel::GamePlayCanvas);
-  t.field("ColorAdder", &OpenLevel::ColorAdder);
-  t.field("StartPosForGame", &OpenLevel::StartPosForGame);
-  t.field("Cam", &OpenLevel::Cam);
-  t.field("GMA", &OpenLevel::GMA);
-  t.field("tallo", &OpenLevel::tallo);
+  t.field("ChooseLevel", &OpenLevel::ChooseLevel).required();
+  t.field("GamePlayCanvas", &OpenLevel::GamePlayCanvas).required();
+  t.field("ColorAdder", &OpenLevel::ColorAdder).required();
+  t.field("StartPosForGame", &OpenLevel::StartPosForGame).required();
+  t.field("Cam", &OpenLevel::Cam).required();
+  t.field("GMA", &OpenLevel::GMA).required();
+  t.field("tallo", &OpenLevel::tallo).required();
 }
 
 void OpenLevel::onStart() {

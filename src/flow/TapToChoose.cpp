@@ -5,10 +5,10 @@
 namespace pindora {
 
 PINDORA_COMPONENT(TapToChoose) {
-  t.field("MainMenuCanvas", &TapToChoose::MainMenuCanvas);
-  t.field("ChooseLevelPackage", &TapToChoose::ChooseLevelPackage);
-  t.field("LevelPackage", &TapToChoose::LevelPackage);
-  t.field("DisDark", &TapToChoose::DisDark);
+  t.field("MainMenuCanvas", &TapToChoose::MainMenuCanvas).required();
+  t.field("ChooseLevelPackage", &TapToChoose::ChooseLevelPackage).required();
+  t.field("LevelPackage", &TapToChoose::LevelPackage).required();
+  t.field("DisDark", &TapToChoose::DisDark).required();
   t.method("Tap", &TapToChoose::Tap);
 }
 

@@ -8,8 +8,11 @@
 namespace pindora {
 
 PINDORA_COMPONENT(TapToStart) {
-  t.field("MainMenuCanvas", &TapToStart::MainMenuCanvas);
-  t.field("GamePlayCanvas", &TapToStart::GamePlayCanvas);
+  t.needsTag("AddColor");
+  t.needsTag("Drawing");
+  t.single();
+  t.field("MainMenuCanvas", &TapToStart::MainMenuCanvas).required();
+  t.field("GamePlayCanvas", &TapToStart::GamePlayCanvas).required();
   t.field("ColorAdder", &TapToStart::ColorAdder);
   t.method("Tap", &TapToStart::Tap);
 }

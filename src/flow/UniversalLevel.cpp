@@ -9,10 +9,15 @@
 namespace pindora {
 
 PINDORA_COMPONENT(UniversalLevel) {
-  t.field("Levels", &UniversalLevel::Levels);
+  t.field("Levels", &UniversalLevel::Levels).required();
 }
 
 void UniversalLevel::onCreate() {
+  // A stored level with no level object here (a level folder removed, a
+  // damaged store) reads as the first, for every reader of the key.
+  // "MaxLevel" past the last level only opens them all, which the chooser
+  // handles.
+  scene().store().limit("actualLevel", 0, static_cast<int32_t>(Levels.size()) - 1);
   actualLevel = scene().store().getInt("actualLevel");
   if (Object* level = levelObject(actualLevel)) {
     level->setActive(true);

@@ -10,15 +10,15 @@
 namespace pindora {
 
 PINDORA_COMPONENT(WhichScene) {
-  t.field("SimpleWay", &WhichScene::SimpleWay);
-  t.field("SimpleChoose", &WhichScene::SimpleChoose);
-  t.field("GMA", &WhichScene::GMA);
-  t.field("tallo", &WhichScene::tallo);
-  t.field("MainMenu", &WhichScene::MainMenu);
-  t.field("FirstCam", &WhichScene::FirstCam);
-  t.field("GamePlay", &WhichScene::GamePlay);
-  t.field("Gallery", &WhichScene::Gallery);
-  t.field("ChooseLevel", &WhichScene::ChooseLevel);
+  t.field("SimpleWay", &WhichScene::SimpleWay).required();
+  t.field("SimpleChoose", &WhichScene::SimpleChoose).required();
+  t.field("GMA", &WhichScene::GMA).required();
+  t.field("tallo", &WhichScene::tallo).required();
+  t.field("MainMenu", &WhichScene::MainMenu).required();
+  t.field("FirstCam", &WhichScene::FirstCam).required();
+  t.field("GamePlay", &WhichScene::GamePlay).required();
+  t.field("Gallery", &WhichScene::Gallery).required();
+  t.field("ChooseLevel", &WhichScene::ChooseLevel).required();
   t.method("Route", &WhichScene::Route);
   t.order(WhichScene::kRoutingOrder);
 }

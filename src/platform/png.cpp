@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spng.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@ namespace {
 // a 4-gigapixel image. Our largest real texture is a 1080 x 1920 screenshot.
 constexpr uint32_t kMaxSide = 16384;
 constexpr uint64_t kMaxPixels = 64ull << 20;
+constexpr off_t kMaxFileBytes = 256 << 20;
 
 struct CtxFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -134,6 +136,14 @@ TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
     setError(error, spngError("bad PNG", rc));
     return nullptr;
   }
+  // The decoder stops after the last row; the rest of the file (the end of
+  // the image data with its checksum, the end chunk) must be whole too, or a
+  // damaged or cut-off file would pass as good.
+  rc = spng_decode_chunks(ctx.get());
+  if (rc != 0) {
+    setError(error, spngError("bad PNG after the image data", rc));
+    return nullptr;
+  }
   flipRows(texture->data(), static_cast<size_t>(texture->width()) * texture->channels(),
            texture->height());
   texture->markAllChanged();
@@ -141,12 +151,26 @@ TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
 }
 
 TexturePtr loadPng(const std::string& path, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO given as a picture is refused, not waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     setError(error, path + ": cannot open: " + errnoText(errno));
     return nullptr;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
+    const int err = errno;
+    ::close(fd);
+    setError(error, path + (S_ISDIR(st.st_mode)    ? ": is a folder, not a PNG file"
+                            : !S_ISREG(st.st_mode) ? ": is not a regular file"
+                            : st.st_size > kMaxFileBytes
+                                ? ": is larger than the " + std::to_string(kMaxFileBytes >> 20) +
+                                      " MB a PNG may be"
+                                : ": cannot read: " + errnoText(err)));
+    return nullptr;
+  }
   std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t buf[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -158,6 +182,11 @@ TexturePtr loadPng(const std::string& path, std::string* error) {
       return nullptr;
     }
     if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxFileBytes)) {
+      ::close(fd);
+      setError(error, path + ": grew beyond the size a PNG may be while being read");
+      return nullptr;
+    }
     bytes.insert(bytes.end(), buf, buf + n);
   }
   ::close(fd);

@@ -1,6 +1,8 @@
 #include "platform/registry.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 namespace pindora {
@@ -112,6 +114,17 @@ std::string jsonTypeName(const Json& v) {
   }
 }
 
+bool readFloat(const Json& v, float& out, std::string& err) {
+  if (!v.is_number()) return (err = "expected a number, found " + jsonTypeName(v)), false;
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) {
+    err = "number " + v.dump() + " is beyond the range of a float";
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool readFloats(const Json& v, float* out, int n, std::string& err) {
   if (!v.is_array() || static_cast<int>(v.size()) != n) {
     err = "expected a list of " + std::to_string(n) + " numbers, found " + jsonTypeName(v);
@@ -122,7 +135,7 @@ bool readFloats(const Json& v, float* out, int n, std::string& err) {
       err = "expected a list of " + std::to_string(n) + " numbers";
       return false;
     }
-    out[i] = v[i].get<float>();
+    if (!readFloat(v[i], out[i], err)) return false;
   }
   return true;
 }
@@ -157,7 +170,7 @@ bool readColour(const Json& v, Colour& out, std::string& err) {
     float ch[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < v.size(); ++i) {
       if (!v[i].is_number()) return (err = "colour channels must be numbers"), false;
-      ch[i] = v[i].get<float>();
+      if (!readFloat(v[i], ch[i], err)) return false;
     }
     out = {ch[0], ch[1], ch[2], ch[3]};
     return true;

@@ -10,8 +10,18 @@
 //
 // The scene file sets fields by these names; copies remap the references the
 // fields hold; buttons call the methods by name.
+//
+// What a component cannot work without is declared here too, and the loader
+// refuses a scene that lacks it instead of letting the component crash:
+//
+//   t.field("Konfetti", &Final::Konfetti).required();   // or t.required(...)
+//   t.needsTag("AddColor");          // some object of the scene has this tag
+//   t.single();                      // at most one of this type in a scene
+//   t.check([](const Final& f, std::vector<std::string>& problems) { ... });
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +67,11 @@ struct FieldInfo {
   std::function<bool(Component&, const Json&, FieldLoader&, std::string&)> set;
   std::function<void(Component&, const std::function<void(RefBase&)>&)> visitRefs;
   std::function<Json(const Component&)> get;  // for dumps; may be empty
+  // A required field must be set once the scene is built: a reference to an
+  // object, an asset, a non-empty list whose items are all set.
+  bool required = false;
+  bool isReference = false;
+  std::function<bool(const Component&)> isSet;
 };
 
 struct MethodInfo {
@@ -73,6 +88,13 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Tags that some object of the scene must carry for this type to work.
+  std::vector<std::string> requiredTags;
+  // At most one component of this type in a scene.
+  bool single = false;
+  // Checks of the built component beyond single fields (sizes that must
+  // match, say); each appends one message per problem.
+  std::vector<std::function<void(const Component&, std::vector<std::string>&)>> checks;
 
   const FieldInfo* field(std::string_view n) const;
   const MethodInfo* method(std::string_view n) const;
@@ -110,7 +132,36 @@ class TypeBuilder {
     f.get = [member](const Component& c) {
       return FieldCodec<F>::write(static_cast<const T&>(c).*member);
     };
+    f.isReference = FieldCodec<F>::hasRefs;
+    f.isSet = [member](const Component& c) { return fieldIsSet(static_cast<const T&>(c).*member); };
+    last_ = f.name;
     replace(std::move(f));
+    return *this;
+  }
+
+  // Marks the field declared last as one the component cannot work without.
+  TypeBuilder& required() {
+    for (auto& e : t_.fields) {
+      if (e.name == last_) e.required = true;
+    }
+    return *this;
+  }
+  template <class F>
+  TypeBuilder& required(const char* name, F T::*member) {
+    return field(name, member).required();
+  }
+  TypeBuilder& single() {
+    t_.single = true;
+    return *this;
+  }
+  TypeBuilder& needsTag(const char* tag) {
+    t_.requiredTags.emplace_back(tag);
+    return *this;
+  }
+  TypeBuilder& check(std::function<void(const T&, std::vector<std::string>&)> fn) {
+    t_.checks.push_back([fn = std::move(fn)](const Component& c, std::vector<std::string>& out) {
+      fn(static_cast<const T&>(c), out);
+    });
     return *this;
   }
 
@@ -130,6 +181,8 @@ class TypeBuilder {
     if (b) {
       for (auto& f : b->fields) replace(f);
       for (auto& m : b->methods) t_.methods.push_back(m);
+      for (auto& tag : b->requiredTags) t_.requiredTags.push_back(tag);
+      for (auto& c : b->checks) t_.checks.push_back(c);
       t_.defaultOrder = b->defaultOrder;
     }
     return *this;
@@ -149,7 +202,30 @@ class TypeBuilder {
     }
     t_.fields.push_back(std::move(f));
   }
+  template <class F>
+  static bool fieldIsSet(const F& v) {
+    if constexpr (requires { v.valid(); }) {
+      return v.valid();
+    } else if constexpr (requires { v.get() == nullptr; }) {
+      return v != nullptr;
+    } else if constexpr (requires {
+                           v.empty();
+                           v.begin();
+                         }) {
+      if (v.empty()) return false;
+      if constexpr (!std::is_same_v<F, std::string>) {
+        for (const auto& x : v) {
+          if (!fieldIsSet(x)) return false;
+        }
+      }
+      return true;
+    } else {
+      return true;
+    }
+  }
+
   ComponentType& t_;
+  std::string last_;
 };
 
 template <class T>
@@ -176,6 +252,33 @@ bool registerComponent(const char* name, void (*describe)(TypeBuilder<T>&)) {
 
 std::string jsonTypeName(const Json& v);
 
+// A JSON number as a float; false with a message for anything else and for a
+// number beyond the range of a float.
+bool readFloat(const Json& v, float& out, std::string& err);
+
+// A JSON integer that fits T; false with a message otherwise.
+template <class T>
+bool readInteger(const Json& v, T& out, std::string& err) {
+  if (!v.is_number_integer()) return (err = "expected an integer, found " + jsonTypeName(v)), false;
+  bool fits;
+  if (v.is_number_unsigned()) {
+    fits = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+  } else {
+    const int64_t i = v.get<int64_t>();
+    fits =
+        i >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+        (i < 0 || static_cast<uint64_t>(i) <= static_cast<uint64_t>(std::numeric_limits<T>::max()));
+  }
+  if (!fits) {
+    err = "integer " + v.dump() + " is out of range (" +
+          std::to_string(std::numeric_limits<T>::min()) + " to " +
+          std::to_string(std::numeric_limits<T>::max()) + ")";
+    return false;
+  }
+  out = v.get<T>();
+  return true;
+}
+
 template <>
 struct FieldCodec<bool> {
   static constexpr bool hasRefs = false;
@@ -193,10 +296,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static constexpr bool hasRefs = false;
   static std::string typeName() { return "integer"; }
   static bool read(const Json& v, T& out, FieldLoader&, std::string& err) {
-    if (!v.is_number_integer())
-      return (err = "expected an integer, found " + jsonTypeName(v)), false;
-    out = v.get<T>();
-    return true;
+    return readInteger(v, out, err);
   }
   static Json write(const T& v) { return v; }
 };
@@ -206,9 +306,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static constexpr bool hasRefs = false;
   static std::string typeName() { return "integer"; }
   static bool read(const Json& v, T& out, FieldLoader&, std::string& err) {
-    if (!v.is_number_integer())
-      return (err = "expected an integer, found " + jsonTypeName(v)), false;
-    out = static_cast<T>(v.get<int>());
+    int i = 0;
+    if (!readInteger(v, i, err)) return false;
+    out = static_cast<T>(i);
     return true;
   }
   static Json write(const T& v) { return static_cast<int>(v); }
@@ -219,9 +319,7 @@ struct FieldCodec<float> {
   static constexpr bool hasRefs = false;
   static std::string typeName() { return "number"; }
   static bool read(const Json& v, float& out, FieldLoader&, std::string& err) {
-    if (!v.is_number()) return (err = "expected a number, found " + jsonTypeName(v)), false;
-    out = v.get<float>();
-    return true;
+    return readFloat(v, out, err);
   }
   static Json write(const float& v) { return v; }
 };

@@ -796,7 +796,8 @@ void Scene::flushDestroys() {
       stopRoutines(c);
       if (!life->ptr) continue;
       auto& v = c->object_->components_;
-      auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; });
+      Component* gone = c;  // clang 14 cannot capture a structured binding
+      auto it = std::find_if(v.begin(), v.end(), [gone](auto& p) { return p.get() == gone; });
       if (it != v.end()) v.erase(it);
     }
     std::vector<std::pair<Object*, LifePtr>> objs;

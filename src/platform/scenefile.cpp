@@ -1,6 +1,11 @@
 #include "platform/scenefile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,16 +23,56 @@ using Json = nlohmann::json;
 
 namespace {
 
+// Larger than any scene the content build writes by far; a bound so that a
+// wrong path (a device, a huge file) fails at once instead of eating memory.
+constexpr off_t kMaxSceneBytes = 64 << 20;
+// Deeper than any scene needs; a bound so that nesting never overflows the
+// stack (JSON values and objects built from templates alike).
+constexpr size_t kMaxJsonDepth = 256;
+constexpr int kMaxObjectDepth = 100;
+
+// Only a regular file is read: a FIFO would block and a device never ends.
 bool readAll(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
+    error = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = "it is a folder, not a file";
+    ok = false;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "it is not a regular file";
+    ok = false;
+  } else if (st.st_size > kMaxSceneBytes) {
+    error =
+        "it is larger than the " + std::to_string(kMaxSceneBytes >> 20) + " MB a scene file may be";
+    ok = false;
+  }
+  out.clear();
+  if (ok) out.reserve(static_cast<size_t>(st.st_size));
+  char buf[1 << 16];
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else if (out.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxSceneBytes)) {
+      error = "it grew beyond the size a scene file may be while being read";
+      ok = false;
+    } else {
+      out.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return ok;
 }
 
 std::string parseMessage(const char* what) {
@@ -35,6 +80,112 @@ std::string parseMessage(const char* what) {
   std::string m = what;
   size_t close = m.find("] ");
   return close == std::string::npos ? m : m.substr(close + 2);
+}
+
+// Builds the document like the library's own parser and also refuses what it
+// lets through: a key given twice in one object (the later value would win
+// unseen) and nesting deep enough to overflow the stack later.
+class StrictSax {
+ public:
+  explicit StrictSax(Json& root) : dom_(root, false) {}
+
+  bool null() { return value() && dom_.null(); }
+  bool boolean(bool b) { return value() && dom_.boolean(b); }
+  bool number_integer(Json::number_integer_t v) { return value() && dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const std::string& s) {
+    return value() && dom_.number_float(v, s);
+  }
+  bool string(std::string& v) { return value() && dom_.string(v); }
+  bool binary(Json::binary_t& v) { return value() && dom_.binary(v); }
+  bool start_object(std::size_t n) { return open(true) && dom_.start_object(n); }
+  bool key(std::string& k) {
+    Frame& f = frames_.back();
+    if (!f.keys.insert(k).second) {
+      return fail("duplicate key " + quoted(k) + where(frames_.size() - 1));
+    }
+    f.key = k;
+    return dom_.key(k);
+  }
+  bool end_object() {
+    frames_.pop_back();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return open(false) && dom_.start_array(n); }
+  bool end_array() {
+    frames_.pop_back();
+    return dom_.end_array();
+  }
+  bool parse_error(std::size_t position, const std::string&, const Json::exception& ex) {
+    std::string m = parseMessage(ex.what());
+    // The library names the place of syntax errors itself, not of others.
+    if (m.find(" at line ") == std::string::npos) m += " at byte " + std::to_string(position);
+    return fail(m);
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Frame {
+    bool object;
+    std::set<std::string> keys;
+    std::string key;
+    size_t next = 0;  // for arrays: index of the next item
+  };
+
+  static std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+  // Where the value in frames [0, upto) sits, such as " in objects[2].components[0]".
+  std::string where(size_t upto) const {
+    std::string path;
+    for (size_t i = 0; i < upto; ++i) {
+      const Frame& f = frames_[i];
+      if (f.object) {
+        path += (path.empty() ? "" : ".") + f.key;
+      } else {
+        path += "[" + std::to_string(f.next - 1) + "]";
+      }
+    }
+    return path.empty() ? " at the top level" : " in " + path;
+  }
+
+  bool value() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().next;
+    return true;
+  }
+  bool open(bool object) {
+    value();
+    if (frames_.size() >= kMaxJsonDepth) {
+      return fail("values are nested deeper than " + std::to_string(kMaxJsonDepth) + " levels" +
+                  where(frames_.size()));
+    }
+    frames_.push_back({object, {}, {}, 0});
+    return true;
+  }
+  bool fail(std::string m) {
+    if (error_.empty()) error_ = std::move(m);
+    return false;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::vector<Frame> frames_;
+  std::string error_;
+};
+
+bool parseStrict(const std::string& text, Json& out, std::string& error) {
+  StrictSax sax(out);
+  bool ok = false;
+  try {
+    ok = Json::sax_parse(text, &sax, Json::input_format_t::json, true, /*ignore_comments=*/true);
+  } catch (const Json::exception& e) {
+    error = parseMessage(e.what());
+    return false;
+  }
+  if (!ok) {
+    error = sax.error().empty() ? "cannot parse the file" : sax.error();
+    out = Json();
+  }
+  return ok;
 }
 
 std::string inQuotes(const std::string& s) {
@@ -49,6 +200,16 @@ struct Problem {
   std::string extraPath;  // appended to the object's path
   std::string field;
   std::string message;
+  // A problem in a template's own definition is the same in every instance:
+  // it names the template, so that it is reported once.
+  std::string templateName;
+  Object* templateRoot = nullptr;
+};
+
+// The template whose definition is being built, and the root of the instance.
+struct TemplateScope {
+  std::string name;
+  Object* root = nullptr;
 };
 
 struct Deferred {
@@ -62,6 +223,17 @@ struct Deferred {
   std::string componentName;
   Object* scope;
   std::function<bool(Object*, std::string&)> resolve;
+  TemplateScope inTemplate;
+  bool required;
+};
+
+// A component made by this build, for the checks once references are resolved.
+struct Made {
+  Component* component;
+  const ComponentType* type;
+  std::string file;
+  Object* object;
+  TemplateScope inTemplate;
 };
 
 class Builder : public FieldLoader {
@@ -94,22 +266,66 @@ class Builder : public FieldLoader {
     for (auto& d : deferred_) {
       auto it = generation_.find({d.component, d.fieldName});
       if (it == generation_.end() || it->second != d.generation) continue;  // overridden later
+      templateScope_ = d.inTemplate;
+      const std::string lead = d.required ? "required reference is not set: " : "";
+      auto refused = [&](const std::string& why) {
+        problem(d.file, d.object, "", d.label, lead + why);
+        unresolved_.insert({d.component, d.fieldName});
+        failedFields_.insert(d.component);
+      };
       Object* target = findPath(d.path, d.scope);
       if (!target) {
-        std::string where =
-            d.path[0] == '.' && d.scope ? " under " + inQuotes(d.scope->path()) : "";
-        problem(d.file, d.object, "", d.label, "no object at " + inQuotes(d.path) + where);
+        std::string where = d.path[0] == '.' && d.scope && d.inTemplate.name.empty()
+                                ? " under " + inQuotes(d.scope->path())
+                                : "";
+        refused("no object at " + inQuotes(d.path) + where);
         continue;
       }
       if (!d.componentName.empty() && !target->getByTypeName(d.componentName)) {
-        problem(d.file, d.object, "", d.label,
-                "object " + inQuotes(target->path()) + " has no " + d.componentName + " component");
+        refused("object " + inQuotes(target->path()) + " has no " + d.componentName + " component");
         continue;
       }
       std::string err;
-      if (!d.resolve(target, err)) problem(d.file, d.object, "", d.label, err);
+      if (!d.resolve(target, err)) refused(err);
     }
     deferred_.clear();
+    templateScope_ = {};
+  }
+
+  // What every component made here declares it cannot work without.
+  void checkComponents() {
+    std::set<std::string> tags;
+    for (auto& r : scene_.roots()) collectTags(*r, tags);
+    for (auto& m : made_) {
+      if (m.component->destroyed()) continue;
+      templateScope_ = m.inTemplate;
+      const ComponentType& t = *m.type;
+      for (auto& f : t.fields) {
+        if (!f.required || !f.isSet || f.isSet(*m.component)) continue;
+        // A reference that failed to resolve is reported where it failed.
+        if (unresolved_.count({m.component, f.name})) continue;
+        problem(m.file, m.object, "", t.name + "." + f.name,
+                f.isReference ? "required reference is not set" : "required value is not set");
+      }
+      if (t.single) {
+        if (Object* other = firstOther(m)) {
+          problem(
+              m.file, m.object, "", t.name,
+              "a scene holds one " + t.name + " and " + inQuotes(other->path()) + " has another");
+        }
+      }
+      for (auto& tag : t.requiredTags) {
+        if (!tags.count(tag)) {
+          problem(m.file, m.object, "", t.name,
+                  "needs an object tagged " + quotedTag(tag) + " and the scene has none");
+        }
+      }
+      if (failedFields_.count(m.component)) continue;  // checks would repeat the same fault
+      std::vector<std::string> found;
+      for (auto& check : t.checks) check(*m.component, found);
+      for (auto& message : found) problem(m.file, m.object, "", t.name, message);
+    }
+    templateScope_ = {};
   }
 
   void applySurvivors() {
@@ -126,6 +342,13 @@ class Builder : public FieldLoader {
       std::string line = p.file + ": ";
       if (p.object || !p.extraPath.empty()) {
         std::string path = p.object ? p.object->path() : "";
+        if (p.templateRoot && p.object) {
+          std::string root = p.templateRoot->path();
+          std::string rel = path.size() > root.size() && path.compare(0, root.size(), root) == 0
+                                ? path.substr(root.size())
+                                : (path == root ? "" : "?");
+          if (rel != "?") path = "template " + inQuotes(p.templateName) + rel;
+        }
         if (!p.extraPath.empty()) path += (path.empty() ? "" : "/") + p.extraPath;
         line += path + ": ";
       }
@@ -171,28 +394,35 @@ class Builder : public FieldLoader {
     SpritePtr s = makeSprite(t, 100.0f);
     s->name = v["texture"].get<std::string>();
     if (v.contains("ppu")) {
-      if (!v["ppu"].is_number() || v["ppu"].get<float>() <= 0) {
+      float ppu = 0;
+      std::string err;
+      if (!readFloat(v["ppu"], ppu, err) || !(ppu > 0)) {
         error = "sprite ppu must be a number above 0";
         return nullptr;
       }
-      s->pixelsPerUnit = v["ppu"].get<float>();
+      s->pixelsPerUnit = ppu;
     }
     if (v.contains("rect")) {
       const Json& r = v["rect"];
       bool ints = r.is_array() && r.size() == 4;
-      for (size_t i = 0; ints && i < 4; ++i) ints = r[i].is_number_integer();
+      int64_t n[4] = {};
+      for (size_t i = 0; ints && i < 4; ++i) {
+        std::string err;
+        ints = readInteger(r[i], n[i], err);
+      }
       if (!ints) {
         error = "sprite rect must be [x, y, width, height] in whole pixels";
         return nullptr;
       }
-      Rect rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
-      if (rect.x < 0 || rect.y < 0 || rect.empty() || rect.x + rect.width > t->width() ||
-          rect.y + rect.height > t->height()) {
+      // In 64 bits: a corner far outside must not wrap round into the texture.
+      if (n[0] < 0 || n[1] < 0 || n[2] <= 0 || n[3] <= 0 || n[0] + n[2] > t->width() ||
+          n[1] + n[3] > t->height()) {
         error = "sprite rect lies outside the " + std::to_string(t->width()) + " x " +
                 std::to_string(t->height()) + " texture";
         return nullptr;
       }
-      s->rect = rect;
+      s->rect = {static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]),
+                 static_cast<int>(n[3])};
     }
     return s;
   }
@@ -244,9 +474,10 @@ class Builder : public FieldLoader {
       error = "empty reference";
       return false;
     }
+    const FieldInfo* f = ctx_.type ? ctx_.type->field(ctx_.fieldName) : nullptr;
     deferred_.push_back({ctx_.file, ctx_.object, ctx_.label, ctx_.component, ctx_.fieldName,
                          generation_[{ctx_.component, ctx_.fieldName}], path, component, ctx_.scope,
-                         std::move(resolve)});
+                         std::move(resolve), templateScope_, f && f->required});
     return true;
   }
 
@@ -255,7 +486,36 @@ class Builder : public FieldLoader {
 
   void problem(const std::string& file, Object* o, const std::string& extra,
                const std::string& field, const std::string& message) {
-    problems_.push_back({file, o, extra, field, message});
+    problems_.push_back({file, o, extra, field, message, templateScope_.name, templateScope_.root});
+    if (ctx_.component && !field.empty()) failedFields_.insert(ctx_.component);
+  }
+
+  // The object with the scene's first live component of m's type, when that
+  // is not m's own: each later one is reported against the first.
+  Object* firstOther(const Made& m) const {
+    const Component* first = nullptr;
+    for (auto& r : scene_.roots()) {
+      if ((first = firstOfType(*r, m.type->name))) break;
+    }
+    return first && first != m.component ? &first->object() : nullptr;
+  }
+  static const Component* firstOfType(const Object& o, const std::string& name) {
+    if (o.destroyed()) return nullptr;
+    for (auto& c : o.components()) {
+      if (!c->destroyed() && c->typeName() == name) return c.get();
+    }
+    for (auto& ch : o.children()) {
+      if (const Component* f = firstOfType(*ch, name)) return f;
+    }
+    return nullptr;
+  }
+
+  static std::string quotedTag(const std::string& tag) { return "\"" + tag + "\""; }
+
+  static void collectTags(const Object& o, std::set<std::string>& tags) {
+    if (o.destroyed()) return;
+    tags.insert(o.tag());
+    for (auto& ch : o.children()) collectTags(*ch, tags);
   }
 
   MaterialPtr makeMaterial(const Json& v, std::string& error) {
@@ -279,9 +539,11 @@ class Builder : public FieldLoader {
         }
       } else if (k == "floats" && x.is_object()) {
         for (auto& [name, f] : x.items()) {
-          if (!f.is_number())
-            return (error = "material float " + name + " must be a number"), nullptr;
-          m->floats[name] = f.get<float>();
+          float x = 0;
+          std::string err;
+          if (!readFloat(f, x, err))
+            return (error = "material float " + name + ": " + err), nullptr;
+          m->floats[name] = x;
         }
       } else {
         error = "unknown material key " + inQuotes(k);
@@ -298,6 +560,16 @@ class Builder : public FieldLoader {
               "an object entry must be a JSON object, found " + jsonTypeName(e));
       return nullptr;
     }
+    if (depth_ >= kMaxObjectDepth) {
+      problem(file, parent, "", "",
+              "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      return nullptr;
+    }
+    struct Deeper {
+      int& d;
+      explicit Deeper(int& x) : d(x) { ++d; }
+      ~Deeper() { --d; }
+    } deeper(depth_);
     if (e.contains("template")) return buildInstance(e, file, parent, scope, stack);
     std::string name;
     if (e.contains("name") && e["name"].is_string()) {
@@ -309,6 +581,7 @@ class Builder : public FieldLoader {
       return nullptr;
     }
     Object* o = scene_.createObject(name, parent);
+    if (!templateScope_.name.empty() && !templateScope_.root) templateScope_.root = o;
     applyKeys(o, e, file, scope ? scope : o, Mode::Plain, stack);
     return o;
   }
@@ -333,7 +606,10 @@ class Builder : public FieldLoader {
     }
     stack.push_back(name);
     // The template's own "./" references are relative to this instance.
+    TemplateScope outer = templateScope_;
+    templateScope_ = {name, nullptr};
     Object* o = buildObject(*it->second.json, it->second.file, parent, nullptr, &name, stack);
+    templateScope_ = outer;
     stack.pop_back();
     if (!o) return nullptr;
     Object* entryScope = scope ? scope : o;
@@ -454,10 +730,14 @@ class Builder : public FieldLoader {
       } else {
         problem(file, o, "", t.name + ".enabled", "expected a boolean, found " + jsonTypeName(x));
       }
-    } else if (x.is_number_integer()) {
-      c->setExecutionOrder(x.get<int>());
     } else {
-      problem(file, o, "", t.name + ".order", "expected an integer, found " + jsonTypeName(x));
+      int order = 0;
+      std::string err;
+      if (readInteger(x, order, err)) {
+        c->setExecutionOrder(order);
+      } else {
+        problem(file, o, "", t.name + ".order", err);
+      }
     }
   }
 
@@ -480,6 +760,7 @@ class Builder : public FieldLoader {
       std::unique_ptr<Component> made = t->create();
       made->setExecutionOrder(t->defaultOrder);
       Component* c = o->addComponent(std::move(made));
+      made_.push_back({c, t, file, o, templateScope_});
       for (auto& [k, x] : entry.items()) {
         if (k == "type") continue;
         if (k == "enabled" || k == "order") {
@@ -501,7 +782,7 @@ class Builder : public FieldLoader {
     }
     // A later value for the same field makes references read earlier stale.
     ++generation_[{c, key}];
-    ctx_ = {file, o, label, c, key, scope};
+    ctx_ = {file, o, label, c, key, scope, &t};
     std::string err;
     bool ok = false;
     try {
@@ -509,7 +790,13 @@ class Builder : public FieldLoader {
     } catch (const Json::exception& ex) {
       err = parseMessage(ex.what());
     }
-    if (!ok) problem(file, o, "", label, err.empty() ? "bad value" : err);
+    if (ok) {
+      unresolved_.erase({c, key});
+    } else {
+      unresolved_.insert({c, key});
+      problem(file, o, "", label, err.empty() ? "bad value" : err);
+    }
+    ctx_ = {};
   }
 
   Object* findPath(const std::string& path, Object* scope) const {
@@ -574,6 +861,7 @@ class Builder : public FieldLoader {
     Component* component = nullptr;
     std::string fieldName;
     Object* scope = nullptr;
+    const ComponentType* type = nullptr;
   };
 
   Scene& scene_;
@@ -585,6 +873,12 @@ class Builder : public FieldLoader {
   std::map<std::pair<Component*, std::string>, uint64_t> generation_;
   std::vector<Object*> roots_;
   std::vector<Object*> survivors_;
+  std::vector<Made> made_;
+  // Fields whose last value was refused, and components with any such field.
+  std::set<std::pair<Component*, std::string>> unresolved_;
+  std::set<Component*> failedFields_;
+  TemplateScope templateScope_;
+  int depth_ = 0;
   Context ctx_;
 };
 
@@ -595,6 +889,7 @@ bool SceneFile::load(const std::string& path) {
   if (!readAll(path, text, err)) {
     loadText(path, "{}");
     loadErrors_.push_back(path + ": cannot read the scene file: " + err);
+    unreadable_ = true;
     return false;
   }
   return loadText(path, text);
@@ -607,6 +902,7 @@ bool SceneFile::loadText(const std::string& path, const std::string& text) {
   templates_.clear();
   materials_.clear();
   loadErrors_.clear();
+  unreadable_ = false;
   std::vector<std::string> included;
   readFile(path, text, included);
   return loadErrors_.empty();
@@ -617,10 +913,10 @@ bool SceneFile::readFile(const std::string& path, const std::string& text,
   std::error_code ec;
   included.push_back(fs::weakly_canonical(path, ec).string());
   auto doc = std::make_unique<Json>();
-  try {
-    *doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    loadErrors_.push_back(path + ": " + parseMessage(e.what()));
+  std::string parseError;
+  if (!parseStrict(text, *doc, parseError)) {
+    loadErrors_.push_back(path + ": " + parseError);
+    unreadable_ = true;
     return false;
   }
   const Json& d = *doc;
@@ -637,8 +933,9 @@ bool SceneFile::readFile(const std::string& path, const std::string& text,
   }
   if (d.contains("include")) {
     const Json& inc = d["include"];
+    static const Json kNone = Json::array();
     if (!inc.is_array()) loadErrors_.push_back(path + ": include: expected a list of file paths");
-    for (const Json& item : inc.is_array() ? inc : Json::array()) {
+    for (const Json& item : inc.is_array() ? inc : kNone) {
       if (!item.is_string()) {
         loadErrors_.push_back(path + ": include: expected a file path, found " +
                               jsonTypeName(item));
@@ -659,6 +956,7 @@ bool SceneFile::readFile(const std::string& path, const std::string& text,
       if (!readAll(other, body, err)) {
         loadErrors_.push_back(path + ": include " + inQuotes(item.get<std::string>()) +
                               ": cannot read " + other + ": " + err);
+        unreadable_ = true;
         continue;
       }
       readFile(other, body, included);
@@ -693,16 +991,17 @@ bool SceneFile::readFile(const std::string& path, const std::string& text,
 }
 
 bool SceneFile::build(Scene& scene, Assets& assets, std::vector<std::string>& errors) const {
-  if (!loadErrors_.empty()) {
-    errors.insert(errors.end(), loadErrors_.begin(), loadErrors_.end());
-    return false;
-  }
+  errors.insert(errors.end(), loadErrors_.begin(), loadErrors_.end());
+  // With a file missing its objects are missing too: a flood of references
+  // into them would hide the one line that matters.
+  if (unreadable_) return false;
   scene.setAssets(&assets);
   Builder b(scene, assets, templates_, materials_);
   b.buildMaterials();
   for (auto& src : objects_) b.buildTop(src);
   b.resolveRefs();
-  if (b.failed()) {
+  b.checkComponents();
+  if (b.failed() || !loadErrors_.empty()) {
     b.report(errors);
     // Nothing of a broken scene runs: no callback has run yet, and the
     // objects go at the end of the frame.

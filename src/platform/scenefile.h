@@ -40,6 +40,9 @@ class SceneFile {
 
   const std::string& path() const { return path_; }
   const std::vector<std::string>& errors() const { return loadErrors_; }
+  // True when every file was read and parsed, so that build() can report the
+  // problems in the objects along with those at the top level.
+  bool parsed() const { return !unreadable_; }
 
   // A JSON value and the file it was written in.
   struct Source {
@@ -57,6 +60,8 @@ class SceneFile {
   std::map<std::string, Source> templates_;
   std::map<std::string, Source> materials_;
   std::vector<std::string> loadErrors_;
+  // A file could not be read or parsed, as opposed to problems in what was.
+  bool unreadable_ = false;
 };
 
 // A scene builder that builds file and logs every problem as one line.

@@ -2,6 +2,7 @@
 
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -28,7 +30,23 @@ int32_t Store::getInt(const std::string& key, int32_t fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   const auto* v = std::get_if<int32_t>(&it->second);
-  return v ? *v : fallback;
+  if (!v) return fallback;
+  if (auto l = limits_.find(key); l != limits_.end()) {
+    const auto [lo, hi] = l->second;
+    if (*v < lo || *v > hi) {
+      if (reportedOutOfRange_.insert({key, *v}).second) {
+        logWarning("store: \"" + key + "\" holds " + std::to_string(*v) + ", outside " +
+                   std::to_string(lo) + " to " + std::to_string(hi) + "; read as " +
+                   std::to_string(fallback));
+      }
+      return fallback;
+    }
+  }
+  return *v;
+}
+
+void Store::limit(const std::string& key, int32_t lo, int32_t hi) {
+  limits_[key] = {lo, hi};
 }
 
 std::string Store::getText(const std::string& key, const std::string& fallback) const {
@@ -45,6 +63,12 @@ bool Store::has(const std::string& key) const {
 void Store::setInt(const std::string& key, int32_t value) {
   values_[key] = value;
   pending_[key] = StoreValue(value);
+}
+
+int32_t Store::addInt(const std::string& key, int64_t delta, int32_t lo, int32_t hi) {
+  const int64_t sum = std::clamp<int64_t>(int64_t{getInt(key)} + delta, lo, hi);
+  setInt(key, static_cast<int32_t>(sum));
+  return static_cast<int32_t>(sum);
 }
 
 void Store::setText(const std::string& key, std::string value) {
@@ -83,6 +107,7 @@ constexpr int32_t kApplicationId = 0x506E6472;
 constexpr int kSchemaVersion = 1;
 // When the WAL starts over after a checkpoint, its file is cut back to this
 // size instead of staying as large as it ever grew.
+constexpr uintmax_t kWalSizeLimit = 8 << 20;
 constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 8388608";
 // WAL length, in pages, that starts a checkpoint: SQLite's default.
 constexpr int kCheckpointPages = 1000;
@@ -172,6 +197,9 @@ struct SqliteStore::Db {
   bool broken = false;
   // A commit failed and was logged; later failures stay quiet until one works.
   bool failing = false;
+  std::string lastFailure;
+  // Keys whose value failed on its own, said once each.
+  std::set<std::string> refused;
 
   // Checkpoints copy the WAL back into the file and sync both: milliseconds,
   // at times a hundred. SQLite would run them inside the commit that crosses
@@ -179,10 +207,14 @@ struct SqliteStore::Db {
   // its own runs them instead, and the frame's commit only appends.
   sqlite3* checkpointer = nullptr;
   std::thread thread;
+  // Held by a commit, and by the background thread while it trims the WAL:
+  // the frame's commit then waits for the next frame instead of blocking.
+  std::mutex commitMutex;
   std::mutex mutex;
   std::condition_variable wake;
   bool checkpointWanted = false;
   bool stopping = false;
+  std::string walPath;
 
   ~Db() {
     if (thread.joinable()) {
@@ -225,6 +257,7 @@ struct SqliteStore::Db {
       int rc = sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                          &walFrames, &copied);
       if (rc != SQLITE_OK) logDebug(std::string("store checkpoint: ") + sqlite3_errstr(rc));
+      if (rc == SQLITE_OK && walFrames > 0 && copied == walFrames) restartWal();
       lock.lock();
       // Each checkpoint syncs twice, so under a stream of commits they are
       // spaced out. The WAL starts over only once it has been copied whole,
@@ -236,8 +269,33 @@ struct SqliteStore::Db {
     }
   }
 
+  // Once every frame of the WAL is in the file, the WAL starts over from its
+  // beginning, and the commit that starts it syncs its new header; a WAL that
+  // a large write grew is also cut back, which SQLite would do inside a
+  // commit too. Both would cost the frame thread milliseconds, tens of them
+  // for a large WAL, so they are done here: a write of our own starts the
+  // WAL over. Meanwhile the frame's commits wait for the next frame.
+  void restartWal() {
+    std::lock_guard hold(commitMutex);
+    std::error_code ec;
+    const auto size = fs::file_size(walPath, ec);
+    if (!ec && size > kWalSizeLimit) {
+      int rc = sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                         nullptr, nullptr);
+      if (rc != SQLITE_OK) logDebug(std::string("store WAL trim: ") + sqlite3_errstr(rc));
+    }
+    const std::string restart = "BEGIN IMMEDIATE; PRAGMA user_version = " +
+                                std::to_string(kSchemaVersion) + "; COMMIT;";
+    int rc = sqlite3_exec(checkpointer, restart.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_exec(checkpointer, "ROLLBACK", nullptr, nullptr, nullptr);
+      logDebug(std::string("store WAL restart: ") + sqlite3_errstr(rc));
+    }
+  }
+
   // Falls back to SQLite's own checkpoints in the commit when no thread can run.
   void startCheckpointer(const std::string& path) {
+    walPath = path + "-wal";
     bool started = false;
     if (sqlite3_threadsafe() &&
         sqlite3_open_v2(path.c_str(), &checkpointer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -254,6 +312,7 @@ struct SqliteStore::Db {
     }
     if (started) {
       sqlite3_wal_hook(handle, walHook, this);  // replaces the automatic checkpoint
+      exec("PRAGMA journal_size_limit = -1");   // restartWal cuts the WAL back instead
     } else {
       sqlite3_close_v2(checkpointer);
       checkpointer = nullptr;
@@ -308,17 +367,80 @@ struct SqliteStore::Db {
 };
 
 SqliteStore::~SqliteStore() {
-  if (!pending_.empty() || pendingClear_) {
+  if (!unsaved()) return;
+  // Writes of a frame that never ended are dropped, as a crash would drop
+  // them; only writes that a commit tried and could not save are news.
+  if (!db_ || (!db_->failing && db_->refused.empty())) {
     logDebug("store " + path_ + ": closed with uncommitted writes, which are dropped");
+    return;
+  }
+  std::string keys;
+  int n = 0;
+  for (const auto& [key, value] : pending_) {
+    if (n++ < 5) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+  }
+  if (n > 5) keys += " and " + std::to_string(n - 5) + " more";
+  std::string why = db_ && !db_->lastFailure.empty() ? ": " + db_->lastFailure : "";
+  logError("the store " + path_ + " could not save " +
+           (pendingClear_ ? std::string("the wipe of every key") + (n ? " and " : "") : "") +
+           (n ? keys : "") + why);
+}
+
+namespace {
+
+// Why path cannot hold a store, in our words, before SQLite says "unable to
+// open database file"; empty when nothing is known to be wrong.
+std::string unusablePath(const std::string& path) {
+  if (path.empty()) return "no store file was given";
+  std::error_code ec;
+  const fs::path p(path);
+  const fs::file_status st = fs::status(p, ec);
+  if (fs::is_directory(st)) return "it is a folder, not a file";
+  if (fs::exists(st) && !fs::is_regular_file(st)) {
+    return "it is not a regular file (a device, a pipe or a socket)";
+  }
+  fs::path parent = p.parent_path();
+  if (parent.empty()) parent = ".";
+  if (!fs::exists(st)) {
+    const fs::file_status ps = fs::status(parent, ec);
+    if (fs::exists(ps) && !fs::is_directory(ps)) return parent.string() + " is not a folder";
+    if (!fs::exists(ps)) {
+      fs::create_directories(parent, ec);
+      if (ec) return "cannot create its folder " + parent.string() + ": " + ec.message();
+    }
+    if (::access(parent.c_str(), W_OK | X_OK) != 0) {
+      return "its folder " + parent.string() + " is not writable: " + std::strerror(errno);
+    }
+  }
+  return "";
+}
+
+// SQLite makes the -wal and -shm files with the permissions of the store. A
+// run on a read-only store leaves them read-only, and a read-only -shm keeps
+// the store read-only after the store itself is writable again.
+void repairCompanions(const std::string& path) {
+  struct stat main {};
+  if (::stat(path.c_str(), &main) != 0 || ::access(path.c_str(), W_OK) != 0) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string companion = path + suffix;
+    struct stat st {};
+    if (::lstat(companion.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_uid != ::geteuid()) continue;  // not ours to change
+    const mode_t wanted = st.st_mode | (main.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+    if ((st.st_mode & 07777) != (wanted & 07777)) ::chmod(companion.c_str(), wanted & 07777);
   }
 }
 
+}  // namespace
+
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
+  if (std::string why = unusablePath(path); !why.empty()) {
+    logError("cannot open the store " + (path.empty() ? std::string("''") : path) + ": " + why);
+    return nullptr;
+  }
   std::unique_ptr<SqliteStore> store(new SqliteStore);
   store->path_ = path;
-  std::error_code ec;
-  fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows when opening
+  repairCompanions(path);
 
   std::string why;
   if (store->openFile(path, &why)) return store;
@@ -560,8 +682,34 @@ int SqliteStore::Db::write(bool clearFirst,
 }
 
 void SqliteStore::commit() {
-  if (pending_.empty() && !pendingClear_) return;
-  if (!db_ || !db_->handle) return;  // no file to write to: the writes stay pending
+  commitNow(false);
+}
+
+void SqliteStore::limitValueBytes(int bytes) {
+  if (db_ && db_->handle) sqlite3_limit(db_->handle, SQLITE_LIMIT_LENGTH, bytes);
+}
+
+namespace {
+
+// Errors that belong to one value rather than to the file: the other writes
+// of the frame can still go in.
+bool isValueError(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_TOOBIG || primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH ||
+         primary == SQLITE_RANGE;
+}
+
+}  // namespace
+
+bool SqliteStore::commitNow(bool wait) {
+  if (pending_.empty() && !pendingClear_) return true;
+  if (!db_ || !db_->handle) return false;  // no file to write to: the writes stay pending
+  std::unique_lock hold(db_->commitMutex, std::defer_lock);
+  if (wait) {
+    hold.lock();
+  } else if (!hold.try_lock()) {
+    return false;  // the WAL is being trimmed: next frame
+  }
   std::string why;
   int rc = db_->write(pendingClear_, pending_, &why);
   if (rc == SQLITE_OK) {
@@ -569,9 +717,30 @@ void SqliteStore::commit() {
     pendingClear_ = false;
     if (db_->failing) logInfo("store " + path_ + ": saving works again");
     db_->failing = false;
-    return;
+    return true;
+  }
+  if (isValueError(rc)) {
+    // One value the file cannot take: write the others one by one and keep
+    // only what fails on its own.
+    if (pendingClear_ && db_->write(true, {}, &why) == SQLITE_OK) pendingClear_ = false;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      std::string alone;
+      int one = db_->write(false, {*it}, &alone);
+      if (one == SQLITE_OK) {
+        it = pending_.erase(it);
+        continue;
+      }
+      if (!db_->refused.count(it->first)) {
+        db_->refused.insert(it->first);
+        logWarning("cannot save \"" + it->first + "\" to the store " + path_ + ": " + alone +
+                   "; it is kept in memory only");
+      }
+      ++it;
+    }
+    return pending_.empty() && !pendingClear_;
   }
   if (isBrokenCode(rc)) {
+    hold.unlock();
     // The file went bad under us. Everything is still in memory: move the
     // file aside and write it all into a fresh store.
     auto keep = std::move(values_);
@@ -581,7 +750,7 @@ void SqliteStore::commit() {
       logError("the store " + path_ + " became unreadable (" + why + ") and " + error +
                "; progress is kept in memory only");
       values_ = std::move(keep);
-      return;
+      return false;
     }
     bool reopened = openFile(path_, &error);
     values_ = std::move(keep);
@@ -592,19 +761,21 @@ void SqliteStore::commit() {
       pending_.clear();
       logWarning("the store " + path_ + " became corrupt (" + why + "); moved it to " + movedTo +
                  " and wrote everything into a fresh store");
-      return;
+      return true;
     }
     db_.reset();
     logError("the store " + path_ + " became corrupt (" + why + "); moved it to " + movedTo +
              " but cannot start a fresh one: " + error + "; progress is kept in memory only");
-    return;
+    return false;
   }
-  // Disk full, I/O error, locked by another program: keep the writes and try
-  // again at the end of the next frame, saying so once.
+  // Disk full, I/O error, read-only, locked by another program: keep the
+  // writes and try again at the end of the next frame, saying so once.
   if (!db_->failing) {
-    logError("cannot save to the store " + path_ + ": " + why + "; will retry every frame");
+    logWarning("cannot save to the store " + path_ + ": " + why + "; will retry every frame");
   }
   db_->failing = true;
+  db_->lastFailure = why;
+  return false;
 }
 
 // ---------------------------------------------------------------- location

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -25,16 +26,30 @@ class Store {
   std::string getText(const std::string& key, const std::string& fallback = "") const;
   bool has(const std::string& key) const;
   void setInt(const std::string& key, int32_t value);
+  // Adds delta to an integer key (missing: 0), saturating at lo and hi, and
+  // returns what was stored: a balance can neither wrap round nor go below lo.
+  int32_t addInt(const std::string& key, int64_t delta, int32_t lo = INT32_MIN,
+                 int32_t hi = INT32_MAX);
   void setText(const std::string& key, std::string value);
   void remove(const std::string& key);
   void removeAll();
   const std::map<std::string, StoreValue>& values() const { return values_; }
 
+  // Declares the values an integer key may hold. A stored value outside
+  // [lo, hi] (a level whose folder was removed, a hand-edited store) reads as
+  // the default, with one log line per key and value; it is not rewritten.
+  void limit(const std::string& key, int32_t lo, int32_t hi);
+
   // Makes every write since the last commit durable, all or nothing.
   virtual void commit() = 0;
+  // True while some write could not be committed: it is kept in memory and
+  // retried at every commit.
+  virtual bool unsaved() const { return false; }
 
  protected:
   std::map<std::string, StoreValue> values_;
+  std::map<std::string, std::pair<int32_t, int32_t>> limits_;
+  mutable std::set<std::pair<std::string, int32_t>> reportedOutOfRange_;
   // Keys written or removed since the last commit; nullopt marks a removal.
   std::map<std::string, std::optional<StoreValue>> pending_;
   bool pendingClear_ = false;
@@ -59,13 +74,22 @@ class SqliteStore : public Store {
   // is corrupt or not a store is moved aside to "<path>.broken-<time>" with
   // one line on stderr, and a fresh store is started.
   static std::unique_ptr<SqliteStore> open(const std::string& path);
+  // Says once, at error level, what could not be saved.
   ~SqliteStore() override;
+  // A failure to write is said once at warning level and the writes stay
+  // pending; a value that cannot be written at all (too large) fails alone
+  // and does not hold back the others. While the background thread trims the
+  // write-ahead log the frame's writes wait for the next commit.
   void commit() override;
+  bool unsaved() const override { return !pending_.empty() || pendingClear_; }
   const std::string& path() const { return path_; }
+  // The largest value in bytes that SQLite takes (for tests; default 1e9).
+  void limitValueBytes(int bytes);
 
  private:
   SqliteStore() = default;
   bool openFile(const std::string& path, std::string* error);
+  bool commitNow(bool wait);
   struct Db;
   std::unique_ptr<Db> db_;
   std::string path_;

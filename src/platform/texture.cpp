@@ -65,14 +65,18 @@ Texture::Texture(const Texture& o)
       name_(o.name_),
       changed_{0, 0, o.width_, o.height_} {}
 
+bool Texture::contains(int x, int y) const {
+  return x >= 0 && y >= 0 && x < width_ && y < height_;
+}
+
 Colour Texture::getPixel(int x, int y) const {
-  assert(x >= 0 && y >= 0 && x < width_ && y < height_ && "pixel outside the texture");
+  if (!contains(x, y)) return Colour::clear();
   const uint8_t* p = bytes_.data() + (static_cast<size_t>(y) * width_ + x) * channels();
   return {fromByte(p[0]), fromByte(p[1]), fromByte(p[2]), channels() == 4 ? fromByte(p[3]) : 1.0f};
 }
 
 void Texture::setPixel(int x, int y, const Colour& c) {
-  assert(x >= 0 && y >= 0 && x < width_ && y < height_ && "pixel outside the texture");
+  if (!contains(x, y)) return;
   uint8_t* p = bytes_.data() + (static_cast<size_t>(y) * width_ + x) * channels();
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);
@@ -87,36 +91,55 @@ std::vector<Colour> Texture::getPixels(int x, int y, int w, int h) const {
   return out;
 }
 
+// The part of a w x h block at (x, y) that lies in the texture, in block
+// coordinates; empty for a negative size or one whose pixels a span of
+// `available` colours cannot hold. Checked in every build: a block from a
+// texture of another size must never reach outside the pixels.
+static Rect blockInside(int x, int y, int w, int h, int width, int height, size_t available) {
+  if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > available) {
+    return {};
+  }
+  const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{x} + w, width);
+  const int64_t y1 = std::min<int64_t>(int64_t{y} + h, height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {static_cast<int>(x0 - x), static_cast<int>(y0 - y), static_cast<int>(x1 - x0),
+          static_cast<int>(y1 - y0)};
+}
+
 void Texture::getPixels(int x, int y, int w, int h, std::span<Colour> out) const {
-  assert(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_ &&
-         "block outside the texture");
-  assert(out.size() >= static_cast<size_t>(w) * h && "output span too small");
+  const Rect in = blockInside(x, y, w, h, width_, height_, out.size());
+  if (in.width != w || in.height != h) {
+    // Pixels outside the texture read as clear.
+    const size_t n = std::min(out.size(), static_cast<size_t>(std::max(w, 0)) * std::max(h, 0));
+    std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), Colour::clear());
+  }
   const int ch = channels();
-  for (int row = 0; row < h; ++row) {
-    const uint8_t* p = bytes_.data() + (static_cast<size_t>(y + row) * width_ + x) * ch;
-    Colour* o = out.data() + static_cast<size_t>(row) * w;
-    for (int i = 0; i < w; ++i, p += ch) {
+  for (int row = in.y; row < in.y + in.height; ++row) {
+    const uint8_t* p = bytes_.data() + (static_cast<size_t>(y + row) * width_ + (x + in.x)) * ch;
+    Colour* o = out.data() + static_cast<size_t>(row) * w + in.x;
+    for (int i = 0; i < in.width; ++i, p += ch) {
       o[i] = {fromByte(p[0]), fromByte(p[1]), fromByte(p[2]), ch == 4 ? fromByte(p[3]) : 1.0f};
     }
   }
 }
 
 void Texture::setPixels(int x, int y, int w, int h, std::span<const Colour> pixels) {
-  assert(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_ &&
-         "block outside the texture");
-  assert(pixels.size() >= static_cast<size_t>(w) * h && "too few pixels for the block");
+  // Only the part inside the texture is written.
+  const Rect in = blockInside(x, y, w, h, width_, height_, pixels.size());
+  if (in.empty()) return;
   const int ch = channels();
-  for (int row = 0; row < h; ++row) {
-    uint8_t* p = bytes_.data() + (static_cast<size_t>(y + row) * width_ + x) * ch;
-    const Colour* s = pixels.data() + static_cast<size_t>(row) * w;
-    for (int i = 0; i < w; ++i, p += ch) {
+  for (int row = in.y; row < in.y + in.height; ++row) {
+    uint8_t* p = bytes_.data() + (static_cast<size_t>(y + row) * width_ + (x + in.x)) * ch;
+    const Colour* s = pixels.data() + static_cast<size_t>(row) * w + in.x;
+    for (int i = 0; i < in.width; ++i, p += ch) {
       p[0] = toByte(s[i].r);
       p[1] = toByte(s[i].g);
       p[2] = toByte(s[i].b);
       if (ch == 4) p[3] = toByte(s[i].a);
     }
   }
-  markChanged({x, y, w, h});
+  markChanged({x + in.x, y + in.y, in.width, in.height});
 }
 
 void Texture::markChanged(const Rect& r) {
@@ -124,9 +147,15 @@ void Texture::markChanged(const Rect& r) {
 }
 
 void Texture::copyFrom(const Texture& other) {
-  assert(other.width_ == width_ && other.height_ == height_ && other.format_ == format_ &&
-         "copyFrom needs textures of one size and format");
-  std::memcpy(bytes_.data(), other.bytes_.data(), bytes_.size());
+  if (other.width_ == width_ && other.height_ == height_ && other.format_ == format_) {
+    std::memcpy(bytes_.data(), other.bytes_.data(), bytes_.size());
+  } else {
+    // Another size or format: the overlap, pixel by pixel.
+    const int w = std::min(width_, other.width_), h = std::min(height_, other.height_);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) setPixel(x, y, other.getPixel(x, y));
+    }
+  }
   markAllChanged();
 }
 

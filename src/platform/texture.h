@@ -63,8 +63,11 @@ class Texture {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
 
-  // An RGB texture reads alpha as 1. Coordinates outside the texture are a
-  // programmer error.
+  // An RGB texture reads alpha as 1. Outside the texture a pixel reads as
+  // clear and a write does nothing; block reads and writes take the part of
+  // the block inside the texture, and a block larger than its span is
+  // neither read nor written.
+  bool contains(int x, int y) const;
   Colour getPixel(int x, int y) const;
   void setPixel(int x, int y, const Colour& c);
   // Rectangle reads and writes, rows from the bottom, width * height colours.
@@ -76,6 +79,7 @@ class Texture {
 
   // Raw bytes, channels() per pixel: the fast path for the stroke code. A
   // writer through data() must call markChanged for what it touched.
+  // copyFrom takes the overlap when the other texture differs in size.
   uint8_t* data() { return bytes_.data(); }
   const uint8_t* data() const { return bytes_.data(); }
   size_t byteSize() const { return bytes_.size(); }

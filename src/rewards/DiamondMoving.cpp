@@ -1,5 +1,7 @@
 #include "rewards/DiamondMoving.h"
 
+#include <algorithm>
+
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "platform/store.h"
@@ -9,6 +11,8 @@
 namespace pindora {
 
 PINDORA_COMPONENT(DiamondMoving) {
+  t.needsTag("MainDiamond");
+  t.needsTag("GamePlayCanvas");
   t.field("MainDiamond", &DiamondMoving::MainDiamond);
   t.field("Timer", &DiamondMoving::Timer);
 }
@@ -35,10 +39,13 @@ void DiamondMoving::onUpdate() {
   }
   Object& o = object();
   const Vec3 target = placeOf(*MainDiamond);
-  const Vec3 here = placeOf(o) + 20 * dt * (target - placeOf(o));
+  // At long frames the step would pass the target and swing ever wider: it
+  // closes at most the whole distance, so the diamond lands at any frame time.
+  const float k = std::min(20 * dt, 1.0f);
+  const Vec3 here = placeOf(o) + k * (target - placeOf(o));
   setPlace(o, here);
-  if (glm::distance(here, target) < 2 * dt) {
-    s.store().setInt("Money", s.store().getInt("Money") + CrazyDiamond::kValue);
+  if (glm::distance(here, target) < 2 * dt || k == 1.0f) {
+    s.store().addInt("Money", CrazyDiamond::kValue, 0);
     o.destroy();
   }
 }

@@ -8,7 +8,7 @@ namespace pindora {
 
 PINDORA_COMPONENT(DisProfit) {
   t.field("Timer", &DisProfit::Timer);
-  t.field("text", &DisProfit::text);
+  t.field("text", &DisProfit::text).required();
   t.method("ShowProfit", &DisProfit::ShowProfit);
 }
 

@@ -8,7 +8,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(GameResult) {
-  t.field("CD", &GameResult::CD);
+  t.field("CD", &GameResult::CD).required();
   t.field("NumberOnTable", &GameResult::NumberOnTable);
   t.field("Result", &GameResult::Result);
   t.field("Table", &GameResult::Table);

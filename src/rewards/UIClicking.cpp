@@ -6,7 +6,7 @@ namespace pindora {
 
 PINDORA_COMPONENT(UIClicking) {
   t.field("PrimalScale", &UIClicking::PrimalScale);
-  t.field("AS", &UIClicking::AS);
+  t.field("AS", &UIClicking::AS).required();
 }
 
 void UIClicking::onStart() {

@@ -12,17 +12,17 @@ namespace pindora {
 
 PINDORA_COMPONENT(UnlockingColor) {
   t.field("Price", &UnlockingColor::Price);
-  t.field("LockSample", &UnlockingColor::LockSample);
-  t.field("PriceSample", &UnlockingColor::PriceSample);
+  t.field("LockSample", &UnlockingColor::LockSample).required();
+  t.field("PriceSample", &UnlockingColor::PriceSample).required();
   t.field("Lock", &UnlockingColor::Lock);
   t.field("PriceObject", &UnlockingColor::PriceObject);
   t.field("ASC", &UnlockingColor::ASC);
   t.field("ClickingScript", &UnlockingColor::ClickingScript);
   t.field("OL", &UnlockingColor::OL);
   t.field("PrimalScale", &UnlockingColor::PrimalScale);
-  t.field("BS", &UnlockingColor::BS);
-  t.field("ASClick", &UnlockingColor::ASClick);
-  t.field("ASUnlocked", &UnlockingColor::ASUnlocked);
+  t.field("BS", &UnlockingColor::BS).required();
+  t.field("ASClick", &UnlockingColor::ASClick).required();
+  t.field("ASUnlocked", &UnlockingColor::ASUnlocked).required();
   t.field("Timer", &UnlockingColor::Timer);
   t.field("colorCode", &UnlockingColor::colorCode);
 }
@@ -94,7 +94,7 @@ void UnlockingColor::onPointerRelease() {
     BS->setEnabled(true);
     return;
   }
-  store.setInt("Money", store.getInt("Money") - Price);
+  store.addInt("Money", -int64_t{Price}, 0);
   store.setInt(storeKey(), 1);
   PriceObject->setActive(false);
   ASUnlocked->play();

@@ -9,11 +9,11 @@
 namespace pindora {
 
 PINDORA_COMPONENT(ActivatingVictoryMusic) {
-  t.field("AS", &ActivatingVictoryMusic::AS);
-  t.field("AC", &ActivatingVictoryMusic::AC);
+  t.field("AS", &ActivatingVictoryMusic::AS).required();
+  t.field("AC", &ActivatingVictoryMusic::AC).required();
   t.field("MaxLevel", &ActivatingVictoryMusic::MaxLevel);
-  t.field("tallo", &ActivatingVictoryMusic::tallo);
-  t.field("Pulsation", &ActivatingVictoryMusic::Pulsation);
+  t.field("tallo", &ActivatingVictoryMusic::tallo).required();
+  t.field("Pulsation", &ActivatingVictoryMusic::Pulsation).required();
   t.field("GeneralMaxLevel", &ActivatingVictoryMusic::GeneralMaxLevel);
 }
 
@@ -27,8 +27,9 @@ void ActivatingVictoryMusic::onStart() {
     // Replaying an earlier level leaves the highest open one as it is; a
     // level index beyond the stored maximum still opens no more than the
     // last level.
-    const int32_t next = std::max(store.getInt("MaxLevel"), store.getInt("actualLevel") + 1);
-    store.setInt("MaxLevel", std::min(next, GeneralMaxLevel));
+    const int64_t next =
+        std::max<int64_t>(store.getInt("MaxLevel"), int64_t{store.getInt("actualLevel")} + 1);
+    store.setInt("MaxLevel", static_cast<int32_t>(std::min<int64_t>(next, GeneralMaxLevel)));
   }
   MaxLevel = store.getInt("MaxLevel");
   // The overlay is gone for good.

@@ -7,7 +7,7 @@ namespace pindora {
 
 PINDORA_COMPONENT(ComplimentLabel) {
   t.field("compliment", &ComplimentLabel::compliment);
-  t.field("text", &ComplimentLabel::text);
+  t.field("text", &ComplimentLabel::text).required();
   t.field("Timer", &ComplimentLabel::Timer);
 }
 

@@ -7,11 +7,13 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Final) {
-  t.field("Konfetti", &Final::Konfetti);
-  t.field("SaveButton", &Final::SaveButton);
-  t.field("QuitButton", &Final::QuitButton);
-  t.field("FinalButtons", &Final::FinalButtons);
-  t.field("Tools", &Final::Tools);
+  t.needsTag("Level");
+  t.needsTag("Drawing");
+  t.field("Konfetti", &Final::Konfetti).required();
+  t.field("SaveButton", &Final::SaveButton).required();
+  t.field("QuitButton", &Final::QuitButton).required();
+  t.field("FinalButtons", &Final::FinalButtons).required();
+  t.field("Tools", &Final::Tools).required();
   t.method("ToFinal", &Final::ToFinal);
 }
 

@@ -5,9 +5,9 @@
 namespace pindora {
 
 PINDORA_COMPONENT(FinalMoving) {
-  t.field("FinalPosOfLevel", &FinalMoving::FinalPosOfLevel);
-  t.field("FinalPosOfCamera", &FinalMoving::FinalPosOfCamera);
-  t.field("Cam", &FinalMoving::Cam);
+  t.field("FinalPosOfLevel", &FinalMoving::FinalPosOfLevel).required();
+  t.field("FinalPosOfCamera", &FinalMoving::FinalPosOfCamera).required();
+  t.field("Cam", &FinalMoving::Cam).required();
   t.field("camStPos", &FinalMoving::camStPos);
   t.field("camStRot", &FinalMoving::camStRot);
 }

@@ -7,9 +7,9 @@
 namespace pindora {
 
 PINDORA_COMPONENT(GameMusicActivating) {
-  t.field("AS", &GameMusicActivating::AS);
-  t.field("clip", &GameMusicActivating::clip);
-  t.field("CamBlock", &GameMusicActivating::CamBlock);
+  t.field("AS", &GameMusicActivating::AS).required();
+  t.field("clip", &GameMusicActivating::clip).required();
+  t.field("CamBlock", &GameMusicActivating::CamBlock).required();
   t.method("Activate", &GameMusicActivating::Activate);
 }
 

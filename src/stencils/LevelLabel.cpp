@@ -9,12 +9,12 @@ namespace pindora {
 
 PINDORA_COMPONENT(LevelLabel) {
   t.field("Timer", &LevelLabel::Timer);
-  t.field("text", &LevelLabel::text);
+  t.field("text", &LevelLabel::text).required();
 }
 
 void LevelLabel::onEnable() {
   Timer = 2;
-  text->text = "Level " + std::to_string(scene().store().getInt("actualLevel") + 1);
+  text->text = "Level " + std::to_string(int64_t{scene().store().getInt("actualLevel")} + 1);
 }
 
 void LevelLabel::onUpdate() {

@@ -7,6 +7,11 @@
 namespace pindora {
 
 PINDORA_COMPONENT(MovingColor) {
+  t.needsTag("PaintController");
+  t.needsTag("Roller");
+  t.needsTag("Dest1");
+  t.needsTag("Dest2");
+  t.needsTag("Dest3");
   t.field("Dest", &MovingColor::Dest);
   t.field("APC", &MovingColor::APC);
   t.field("rlr", &MovingColor::rlr);

@@ -11,7 +11,7 @@ PINDORA_COMPONENT(PicturePulsation) {
   t.field("PulsationIsActive", &PicturePulsation::PulsationIsActive);
   t.field("SR", &PicturePulsation::SR);
   t.field("Pulse", &PicturePulsation::Pulse);
-  t.field("Picture", &PicturePulsation::Picture);
+  t.field("Picture", &PicturePulsation::Picture).required();
   t.field("clrPulse", &PicturePulsation::clrPulse);
   t.field("white", &PicturePulsation::white);
   t.method("PulseUpdate", &PicturePulsation::PulseUpdate);

@@ -6,6 +6,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Roller) {
+  t.needsTag("PaintController");
   t.field("tex", &Roller::tex);
   t.field("mat", &Roller::mat);
   t.field("Timer", &Roller::Timer);

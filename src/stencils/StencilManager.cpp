@@ -14,22 +14,24 @@
 namespace pindora {
 
 PINDORA_COMPONENT(StencilManager) {
-  t.field("AllStencil", &StencilManager::AllStencil);
-  t.field("Palitra", &StencilManager::Palitra);
+  t.needsTag("PaintController");
+  t.field("AllStencil", &StencilManager::AllStencil).required();
+  t.field("Palitra", &StencilManager::Palitra).required();
   t.field("ProtectCollision", &StencilManager::ProtectCollision);
-  t.field("APM", &StencilManager::APM);
+  t.field("APM", &StencilManager::APM).required();
   t.field("MovingSpeed", &StencilManager::MovingSpeed);
-  t.field("Finita", &StencilManager::Finita);
+  t.field("Finita", &StencilManager::Finita).required();
   t.field("ASPaper", &StencilManager::ASPaper);
   t.field("ACA", &StencilManager::ACA);
-  t.field("Cam", &StencilManager::Cam);
-  t.field("DrawPos", &StencilManager::DrawPos);
-  t.field("StartPos", &StencilManager::StartPos);
-  t.field("ZoomPos", &StencilManager::ZoomPos);
-  t.field("PP", &StencilManager::PP);
+  t.field("Cam", &StencilManager::Cam).required();
+  t.field("DrawPos", &StencilManager::DrawPos).required();
+  t.field("StartPos", &StencilManager::StartPos).required();
+  t.field("ZoomPos", &StencilManager::ZoomPos).required();
+  t.field("PP", &StencilManager::PP).required();
   t.field("rlr", &StencilManager::rlr);
-  t.field("CamBlock", &StencilManager::CamBlock);
+  t.field("CamBlock", &StencilManager::CamBlock).required();
   t.method("CheckSpace", &StencilManager::CheckSpace);
+  t.check(&StencilManager::checkTextures);
 }
 
 namespace {
@@ -174,6 +176,53 @@ void StencilManager::cameraStep(int a, Object& target, float dt) {
   const float D = glm::length(DrawPos->position() - ref->position());
   const float d = glm::length(DrawPos->position() - Cam->position());
   Cam->setEulerAngles(((D - d) * DrawPos->eulerAngles() + d * ref->eulerAngles()) / D);
+}
+
+// Every texture the strokes read beside the picture shares its pixel grid:
+// a smaller one would be written past its end, and a mask without alpha has
+// no open pixels, so its stencil would be done at once.
+void StencilManager::checkTextures(const StencilManager& sm, std::vector<std::string>& problems) {
+  const AutoPaintMe* apm = sm.APM.get();
+  const auto* pictureRenderer = apm ? apm->object().get<SpriteRenderer>() : nullptr;
+  if (!pictureRenderer || !pictureRenderer->sprite || !pictureRenderer->sprite->texture) {
+    problems.push_back("the canvas '" + (apm ? apm->object().path() : std::string("?")) +
+                       "' shows no picture sprite");
+    return;
+  }
+  const Texture& picture = *pictureRenderer->sprite->texture;
+  auto sizeText = [](const Texture& t) {
+    return std::to_string(t.width()) + " x " + std::to_string(t.height());
+  };
+  auto same = [&](const TexturePtr& t, const std::string& what) {
+    if (!t) return;
+    if (t->width() != picture.width() || t->height() != picture.height()) {
+      problems.push_back(what + " '" + t->name() + "' is " + sizeText(*t) + ", the picture '" +
+                         picture.name() + "' is " + sizeText(picture));
+    }
+  };
+  if (picture.format() != TextureFormat::RGBA8) {
+    problems.push_back("the picture '" + picture.name() + "' has no alpha channel");
+  }
+  same(apm->WhiteTexture, "the blank sheet");
+  if (const PicturePulsation* pp = sm.PP.get()) {
+    same(pp->Picture, "the overlay's picture");
+    if (const auto* sr = pp->object().get<SpriteRenderer>(); sr && sr->sprite) {
+      same(sr->sprite->texture, "the overlay");
+    }
+  }
+  for (size_t i = 0; i < sm.AllStencil.size(); ++i) {
+    const TexturePtr mask = cardTexture(sm.AllStencil[i].get());
+    const std::string what = "the mask of stencil " + std::to_string(i);
+    if (!mask) {
+      problems.push_back(what + " ('" + (sm.AllStencil[i] ? sm.AllStencil[i]->path() : "?") +
+                         "') shows no sprite");
+      continue;
+    }
+    same(mask, what);
+    if (mask->format() != TextureFormat::RGBA8) {
+      problems.push_back(what + " '" + mask->name() + "' has no alpha channel");
+    }
+  }
 }
 
 }  // namespace pindora

@@ -4,6 +4,7 @@
 // away, brings the next card and palette in, moves the camera between its
 // painting and pulled-back poses, and ends the picture after the last one.
 
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
@@ -58,6 +59,10 @@ class StencilManager : public Component {
 
   // Called by the canvas at every stroke end with its count of open white pixels.
   void CheckSpace(int ColoredSpace);
+
+  // For the scene loader: the picture, blank sheet, overlay and masks must
+  // share one size, and masks need alpha.
+  static void checkTextures(const StencilManager& sm, std::vector<std::string>& problems);
 
  private:
   void handMask();

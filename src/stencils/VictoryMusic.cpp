@@ -5,8 +5,8 @@
 namespace pindora {
 
 PINDORA_COMPONENT(VictoryMusic) {
-  t.field("AS", &VictoryMusic::AS);
-  t.field("AC", &VictoryMusic::AC);
+  t.field("AS", &VictoryMusic::AS).required();
+  t.field("AC", &VictoryMusic::AC).required();
   t.method("ActivateMusic", &VictoryMusic::ActivateMusic);
 }
 

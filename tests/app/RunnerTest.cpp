@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,9 @@ TEST_F(RunnerTest, BadLinesExitTwoWithTheLine) {
       "expect-active Box 2",
       "dump-texture Box out.png",
       "dump-tree /no/such/dir/t.json",
+      "dump-store /dev/full",        // a full disk shows when the buffer goes out
+      "call Box ScriptProbe Tap 5",  // Tap takes no argument
+      "call Box ScriptProbe TapN 4294967296",
       "autoplay",
   };
   for (const char* line : lines) {
@@ -301,6 +305,44 @@ TEST_F(RunnerTest, BadLinesExitTwoWithTheLine) {
   }
   EXPECT_EQ(run("press 1 1\npress 2 2\n"), Runner::kBadInput);
   EXPECT_THAT(err.str(), HasSubstr("t.sim:2: press: the pointer is already down"));
+  EXPECT_EQ(run("call Box ScriptProbe Tap 5\n"), Runner::kBadInput);
+  EXPECT_THAT(err.str(), HasSubstr("ScriptProbe.Tap takes no argument, found 5"));
+  // A script that is not text ends with an error, not silently with success.
+  EXPECT_EQ(run(std::string("frames 1\nframes\0 1\n", 19)), Runner::kBadInput);
+  EXPECT_THAT(err.str(), HasSubstr("t.sim:2: the line holds a NUL byte"));
+}
+
+// Writes the store could not save were dropped at exit with success.
+TEST_F(RunnerTest, FinishSaysWhenTheStoreCouldNotSaveEverything) {
+  RunnerOptions o;
+  o.store = dir + "/store.db";
+  ASSERT_TRUE(start(probeScene(), o));
+  std::ostringstream said;
+  EXPECT_TRUE(runner->finish(said));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(o.store.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(run("set-int Money 5\n"), Runner::kOk);
+  EXPECT_FALSE(runner->finish(said));
+  EXPECT_THAT(said.str(),
+              HasSubstr("pindora-sim: the store " + o.store + " could not save every write"));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(runner->finish(said));
+}
+
+// The window program shares the runner and names itself in what it says.
+TEST_F(RunnerTest, MessagesNameTheProgram) {
+  RunnerOptions o;
+  o.program = "pindora";
+  o.store = dir + "/store.db/in/a/file";
+  std::ofstream(dir + "/store.db") << "x";
+  std::ofstream(dir + "/scene.json") << probeScene();
+  o.scene = dir + "/scene.json";
+  Runner r(o);
+  std::ostringstream said;
+  EXPECT_FALSE(r.start(said));
+  EXPECT_EQ(said.str().rfind("pindora: cannot open the store ", 0), 0u) << said.str();
 }
 
 TEST(RunnerArgsTest, OptionsAreCheckedOneByOne) {
@@ -322,7 +364,9 @@ TEST(RunnerArgsTest, OptionsAreCheckedOneByOne) {
     const char* message;
   } cases[] = {
       {{"--scene"}, "option --scene needs a value"},
-      {{"--dt", "0"}, "--dt needs seconds above 0"},
+      {{"--dt", "0"}, "--dt needs seconds from 0.001 to 1"},
+      {{"--dt", "1e-30"}, "--dt needs seconds from 0.001 to 1"},  // ran for ever
+      {{"--store", ""}, "--store needs a file path"},
       {{"--width", "wide"}, "--width needs pixels"},
       {{"--seed", "-3"}, "--seed needs a whole number"},
       {{"--frobnicate", "1"}, "option --frobnicate is not known"},

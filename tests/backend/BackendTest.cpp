@@ -88,6 +88,7 @@ TEST(Options, RejectsBadArgumentsNamingThem) {
       {{"--seed", "1x"}, "--seed"},
       {{"--screenshot", "a.png"}, "--frames"},
       {{"--bogus"}, "'--bogus'"},
+      {{"--store", ""}, "--store needs a value"},
   };
   for (const Case& c : cases) {
     GameOptions o;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cmath>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -83,6 +86,56 @@ TEST(Screen, GameScreenshotShowsTheScene) {
     ASSERT_EQ(image->height(), 720);
     checkGameScreenshot(*image);
   }
+}
+
+// Runs the window program through the shell; returns its exit status and
+// what it wrote on stderr.
+int runGame(const std::string& env, const std::string& args, std::string& said) {
+  const std::string err = std::string(BACKEND_TEST_OUT) + "/stderr.txt";
+  const std::string cmd =
+      env + " '" + PINDORA_GAME_EXE + "' " + args + " --frames 2 2>'" + err + "' >/dev/null";
+  const int status = std::system(cmd.c_str());
+  std::ifstream in(err);
+  said.assign(std::istreambuf_iterator<char>(in), {});
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Every start-up error once aborted (exit 134) with a GL library assertion,
+// as SDL was shut down under the live GL context: now it is exit 2 and the
+// message, in the window program's own name.
+TEST(Screen, StartUpErrorsExitTwoWithTheirMessageOnly) {
+  fs::create_directories(BACKEND_TEST_OUT);
+  const std::string folder = std::string(BACKEND_TEST_OUT) + "/a-folder";
+  fs::create_directories(folder);
+  const std::string broken = std::string(BACKEND_TEST_OUT) + "/broken.json";
+  std::ofstream(broken) << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+  const struct {
+    const char* what;
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"a folder as the store", "--store '" + folder + "'", "it is a folder, not a file"},
+      {"a scene with errors", "--scene '" + broken + "'", "unknown component 'Nope'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string said;
+    EXPECT_EQ(runGame("SDL_AUDIODRIVER=dummy", c.args, said), 2) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(said.find("pindora-sim"), std::string::npos) << said;
+    EXPECT_EQ(said.find("ssert"), std::string::npos) << said;
+  }
+}
+
+// Without a display the program says so instead of running on a driver
+// that shows nothing; asking for that driver by name still works.
+TEST(Screen, WithoutADisplayTheProgramSaysSo) {
+  fs::create_directories(BACKEND_TEST_OUT);
+  std::string said;
+  EXPECT_EQ(runGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", said), 2) << said;
+  EXPECT_NE(said.find("pindora: no display"), std::string::npos) << said;
+  EXPECT_EQ(runGame("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", "", said), 0)
+      << said;
 }
 
 // A scene built in code with an orthographic camera that shows a 128 x 128

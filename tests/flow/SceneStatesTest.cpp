@@ -139,9 +139,10 @@ TEST(SceneButtons, NextLevelStartsTheFollowingLevelOrOpensTheChooserAfterTheLast
     int expectedLevel;
     Shows shows;
   };
-  // A stored level past the last one counts as the last.
+  // A stored level past the last one reads as the first, which is the one
+  // shown, so the button goes on to the second.
   const std::vector<Case> cases = {
-      {0, 1, Shows::Play}, {8, 9, Shows::Play}, {9, 9, Shows::Chooser}, {12, 12, Shows::Chooser}};
+      {0, 1, Shows::Play}, {8, 9, Shows::Play}, {9, 9, Shows::Chooser}, {12, 1, Shows::Play}};
   for (const Case& c : cases) {
     SCOPED_TRACE("actualLevel " + std::to_string(c.actualLevel));
     FlowScene f;

@@ -287,6 +287,68 @@ TEST(PngDecode, BadDataGivesNullAndAReasonNeverACrash) {
   EXPECT_EQ(decodePng(nullptr, 0), nullptr);
 }
 
+// Where the chunk of that type last starts in a PNG, or npos.
+size_t lastChunk(const std::vector<uint8_t>& png, const char* type) {
+  size_t found = std::string::npos;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = uint32_t{png[at]} << 24 | uint32_t{png[at + 1]} << 16 |
+                            uint32_t{png[at + 2]} << 8 | png[at + 3];
+    if (std::memcmp(&png[at + 4], type, 4) == 0) found = at;
+    at += 12 + length;
+  }
+  return found;
+}
+
+// The decoder stops reading after the last row; what comes after it must be
+// whole too, or a damaged or cut-off file passes as good.
+TEST(PngDecode, DamageAfterTheLastRowIsAnError) {
+  const std::vector<uint8_t> good = encodePng(patterned(40, 30, TextureFormat::RGBA8));
+  ASSERT_NE(decodePng(good.data(), good.size()), nullptr);
+  const size_t idat = lastChunk(good, "IDAT");
+  const size_t iend = lastChunk(good, "IEND");
+  ASSERT_NE(idat, std::string::npos);
+  ASSERT_EQ(iend + 12, good.size());
+  std::vector<uint8_t> badIdatCrc = good, badIend = good;
+  badIdatCrc[iend - 1] ^= 0x01;  // the image data's checksum ends where IEND starts
+  badIend[iend + 5] ^= 0x01;     // "IEND" itself
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"wrong checksum of the last image data", badIdatCrc},
+      {"damaged end chunk", badIend},
+      {"no end chunk", {good.begin(), good.begin() + static_cast<long>(iend)}},
+      {"cut before the last checksum", {good.begin(), good.begin() + static_cast<long>(iend - 2)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(decodePng(c.bytes.data(), c.bytes.size(), &error), nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+// The standard conformance set: every valid file decodes, every file that
+// the set marks broken ("x...") is refused.
+TEST(PngDecode, TheConformanceSetDecodesItsValidFilesAndRefusesTheBrokenOnes) {
+  const fs::path suite = fs::path(PINDORA_SOURCE_DIR) / ".." / "shared" / "testdata" / "pngsuite";
+  if (!fs::is_directory(suite)) GTEST_SKIP() << "no conformance set at " << suite;
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(suite)) {
+    if (e.path().extension() != ".png") continue;
+    ++files;
+    const std::string name = e.path().filename().string();
+    std::string error;
+    TexturePtr t = loadPng(e.path().string(), &error);
+    if (name[0] == 'x') {
+      EXPECT_EQ(t, nullptr) << name << " is broken but decoded";
+    } else {
+      EXPECT_NE(t, nullptr) << name << ": " << error;
+    }
+  }
+  EXPECT_GT(files, 100);
+}
+
 class PngFiles : public ::testing::Test {
  protected:
   void SetUp() override {

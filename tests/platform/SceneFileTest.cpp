@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -58,6 +60,25 @@ class EarlyProbe : public Probe {};
 PINDORA_COMPONENT(EarlyProbe) {
   t.base<Probe>();
   t.order(-10);
+}
+
+// Declares what it cannot work without, as the game's components do.
+class Needy : public Component {
+ public:
+  Ref<Object> Target;
+  TexturePtr Picture;
+  int Count = 0;
+};
+
+PINDORA_COMPONENT(Needy) {
+  t.field("Target", &Needy::Target).required();
+  t.required("Picture", &Needy::Picture);
+  t.field("Count", &Needy::Count);
+  t.needsTag("Needed");
+  t.single();
+  t.check([](const Needy& n, std::vector<std::string>& problems) {
+    if (n.Count < 0) problems.push_back("Count must not be negative");
+  });
 }
 
 using ::testing::ElementsAre;
@@ -163,6 +184,153 @@ TEST_F(SceneFileTest, EachLoadErrorIsOneLineNamingFilePathAndField) {
   }
 }
 
+// Values that once crashed the loader or slipped through it silently.
+TEST_F(SceneFileTest, HostileValuesAreOneClearLine) {
+  const std::string at = kData + "/scene.json: ";
+  const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+  std::string chain = R"({"templates": {)";
+  for (int i = 0; i < 120; ++i) {
+    chain += "\"T" + std::to_string(i) + "\": {\"name\": \"n\", \"children\": [{\"template\": \"T" +
+             std::to_string(i + 1) + "\"}]},";
+  }
+  chain += R"("T120": {"name": "end"}}, "objects": [{"template": "T0"}]})";
+  struct Case {
+    const char* what;
+    std::string json;
+    std::string line;
+  } cases[] = {
+      {"a number beyond double range",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 1e999}]}]})",
+       at + "number overflow parsing '1e999'"},
+      {"a key given twice", R"({"objects": [{"name": "A", "name": "B"}]})",
+       at + "duplicate key 'name' in objects[0]"},
+      {"an integer beyond 32 bits",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Count": 4294967296}]}]})",
+       at + "A: Probe.Count: integer 4294967296 is out of range (-2147483648 to 2147483647)"},
+      {"a negative integer beyond 32 bits",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Count": -2147483649}]}]})",
+       at + "A: Probe.Count: integer -2147483649 is out of range"},
+      {"a number beyond float range",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 1e300}]}]})",
+       at + "A: Probe.Speed: number 1e+300 is beyond the range of a float"},
+      {"an execution order beyond 32 bits",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "order": 9999999999}]}]})",
+       at + "A: Probe.order: integer 9999999999 is out of range"},
+      {"a sprite rect that passes the texture by overflow",
+       R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer",
+            "sprite": {"texture": "picture.png", "rect": [2147483647, 0, 10, 10]}}]}]})",
+       at + "A: SpriteRenderer.sprite: sprite rect lies outside the "},
+      {"values nested 20000 deep",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Targets": )" + deep +
+           "}]}]}",
+       at + "values are nested deeper than 256 levels in objects[0].components[0].Targets"},
+      {"objects nested through 120 templates", chain, "objects are nested deeper than 100 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.scene = std::make_unique<Scene>(f.store);
+    std::vector<std::string> errors = build(c.json, false);
+    EXPECT_THAT(errors, ElementsAre(HasSubstr(c.line)));
+  }
+}
+
+// What a component declares it cannot work without is checked once the
+// whole scene is built; each fault is one line and the scene does not start.
+TEST_F(SceneFileTest, RequiredFieldsTagsAndChecksAreReported) {
+  const std::string at = kData + "/scene.json: ";
+  const std::string tagged = R"({"name": "T", "tag": "Needed"})";
+  struct Case {
+    const char* what;
+    std::string objects;
+    std::string line;  // empty: the scene builds
+  } cases[] = {
+      {"everything set", tagged + R"(, {"name": "A", "components": [{"type": "Needy", "Target": "T",
+                                                   "Picture": "picture.png"}]})",
+       ""},
+      {"a reference left out",
+       tagged + R"(, {"name": "A", "components": [{"type": "Needy", "Picture": "picture.png"}]})",
+       at + "A: Needy.Target: required reference is not set"},
+      {"a reference set to null",
+       tagged + R"(, {"name": "A", "components": [{"type": "Needy", "Target": null,
+                                                   "Picture": "picture.png"}]})",
+       at + "A: Needy.Target: required reference is not set"},
+      {"a reference that points nowhere",
+       tagged + R"(, {"name": "A", "components": [{"type": "Needy", "Target": "Gone",
+                                                   "Picture": "picture.png"}]})",
+       at + "A: Needy.Target: required reference is not set: no object at 'Gone'"},
+      {"an asset left out",
+       tagged + R"(, {"name": "A", "components": [{"type": "Needy", "Target": "T"}]})",
+       at + "A: Needy.Picture: required value is not set"},
+      {"no object with the tag",
+       R"({"name": "T"}, {"name": "A", "components": [{"type": "Needy", "Target": "T",
+                                                       "Picture": "picture.png"}]})",
+       at + "A: Needy: needs an object tagged \"Needed\" and the scene has none"},
+      {"a second one",
+       tagged +
+           R"(, {"name": "A", "components": [{"type": "Needy", "Target": "T", "Picture": "picture.png"}]},
+                   {"name": "B", "components": [{"type": "Needy", "Target": "T", "Picture": "picture.png"}]})",
+       at + "B: Needy: a scene holds one Needy and 'A' has another"},
+      {"a check of the type",
+       tagged + R"(, {"name": "A", "components": [{"type": "Needy", "Target": "T",
+                                                   "Picture": "picture.png", "Count": -1}]})",
+       at + "A: Needy: Count must not be negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.scene = std::make_unique<Scene>(f.store);
+    std::vector<std::string> errors = build(R"({"objects": [)" + c.objects + "]}", c.line.empty());
+    if (c.line.empty()) {
+      EXPECT_THAT(errors, ::testing::IsEmpty());
+    } else {
+      EXPECT_THAT(errors, ElementsAre(c.line));
+    }
+  }
+}
+
+// A template that forgets a reference forgets it in every copy: one line.
+TEST_F(SceneFileTest, ARequiredReferenceMissingInATemplateIsReportedOnce) {
+  std::vector<std::string> errors = build(R"({"templates": {"Card": {"name": "Card", "children": [
+        {"name": "Face", "components": [{"type": "Probe", "Target": "Nowhere"}]}]}},
+      "objects": [{"template": "Card", "name": "C1"}, {"template": "Card", "name": "C2"},
+                  {"template": "Card", "name": "C3"}]})",
+                                          false);
+  EXPECT_THAT(errors, ElementsAre(kData + "/scene.json: template 'Card'/Face: Probe.Target: no "
+                                          "object at 'Nowhere'"));
+}
+
+// Only regular files are read: a folder says so, and a device or a FIFO as an
+// include neither eats memory nor blocks.
+TEST_F(SceneFileTest, OnlyRegularFilesAreRead) {
+  namespace fs = std::filesystem;
+  const std::string dir = test::makeTempDir("pindora-scenefile");
+  SceneFile folder;
+  EXPECT_FALSE(folder.load(dir));
+  EXPECT_THAT(folder.errors(),
+              ElementsAre(dir + ": cannot read the scene file: it is a folder, not a file"));
+  ASSERT_EQ(mkfifo((dir + "/pipe.json").c_str(), 0600), 0);
+  for (const std::string& include : {std::string("/dev/zero"), dir + "/pipe.json"}) {
+    SCOPED_TRACE(include);
+    SceneFile file;
+    EXPECT_FALSE(file.loadText(dir + "/main.json", R"({"include": [")" + include + R"("]})"));
+    EXPECT_THAT(file.errors(), ElementsAre(HasSubstr(": it is not a regular file")));
+    EXPECT_FALSE(file.parsed());
+  }
+  fs::remove_all(dir);
+}
+
+// A problem at the top of the file does not hide those in its objects.
+TEST_F(SceneFileTest, TopLevelProblemsComeWithTheObjectProblems) {
+  SceneFile file;
+  EXPECT_FALSE(file.loadText(kData + "/scene.json", R"({"objectz": [],
+      "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})"));
+  ASSERT_TRUE(file.parsed());
+  std::vector<std::string> errors;
+  f.scene->beginBuild();
+  EXPECT_FALSE(file.build(*f.scene, assets, errors));
+  EXPECT_THAT(errors, ElementsAre(HasSubstr("unknown key 'objectz'"),
+                                  kData + "/scene.json: A: unknown component 'Nope'"));
+}
+
 TEST_F(SceneFileTest, FileErrorsNameTheFileAndWhere) {
   std::vector<std::string> errors =
       build("{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", false);
@@ -187,21 +355,24 @@ TEST_F(SceneFileTest, AllErrorsAreReportedAndNothingOfABrokenSceneRuns) {
   EXPECT_TRUE(f.scene->roots().empty());
 }
 
-TEST_F(SceneFileTest, TemplateErrorsNameTheTemplateFileAndTheInstancePath) {
+// A fault in a template's definition is one fault, however many instances
+// there are: the line names the template, once.
+TEST_F(SceneFileTest, TemplateErrorsNameTheTemplateFileAndTheTemplateOnce) {
   namespace fs = std::filesystem;
   std::string dir = test::makeTempDir("pindora-scenefile");
   std::ofstream(dir + "/parts.json")
       << R"({"templates": {"Card": {"name": "Card", "children": [{"name": "Face",
             "components": [{"type": "Probe", "Speed": "fast"}]}]}}})";
   std::ofstream(dir + "/main.json")
-      << R"({"include": ["parts.json"], "objects": [{"template": "Card", "name": "Card 1"}]})";
+      << R"({"include": ["parts.json"], "objects": [{"template": "Card", "name": "Card 1"},
+            {"template": "Card", "name": "Card 2"}, {"template": "Card", "name": "Card 3"}]})";
   SceneFile file;
   ASSERT_TRUE(file.load(dir + "/main.json"));
   std::vector<std::string> errors;
   f.scene->beginBuild();
   EXPECT_FALSE(file.build(*f.scene, assets, errors));
-  EXPECT_THAT(errors, ElementsAre(dir + "/parts.json: Card 1/Face: Probe.Speed: expected a "
-                                        "number, found a text"));
+  EXPECT_THAT(errors, ElementsAre(dir + "/parts.json: template 'Card'/Face: Probe.Speed: "
+                                        "expected a number, found a text"));
   fs::remove_all(dir);
 }
 
@@ -267,8 +438,9 @@ TEST_F(SceneFileTest, ATemplateThatContainsItselfIsAnError) {
       "B": {"name": "B", "children": [{"template": "A", "name": "a"}]}},
     "objects": [{"template": "A", "name": "Top"}]})",
                                           false);
-  EXPECT_THAT(errors,
-              ElementsAre(kData + "/scene.json: Top/b/a: template: template 'A' contains itself"));
+  EXPECT_THAT(
+      errors,
+      ElementsAre(kData + "/scene.json: template 'B'/a: template: template 'A' contains itself"));
 }
 
 TEST_F(SceneFileTest, ExecutionOrderRunsLowerFirstAcrossObjects) {

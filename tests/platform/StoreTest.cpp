@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -224,6 +226,36 @@ TYPED_TEST(StoreSemantics, IntegersKeepTheirFull32BitRange) {
   s.commit();
   EXPECT_EQ(s.getInt("min", 1), INT32_MIN);
   EXPECT_EQ(s.getInt("max", 1), INT32_MAX);
+}
+
+// A level whose folder was removed, a hand-edited store: a stored value
+// outside what the game can have stored reads as the default, said once.
+TEST(StoreLimits, OutOfRangeValuesReadAsTheDefaultWithOneLine) {
+  LogCapture log;
+  MemoryStore s;
+  s.limit("actualLevel", 0, 9);
+  for (int32_t stored : {-1, 10, 999, INT32_MIN}) {
+    SCOPED_TRACE(stored);
+    log.clear();
+    s.setInt("actualLevel", stored);
+    EXPECT_EQ(s.getInt("actualLevel"), 0);
+    EXPECT_EQ(s.getInt("actualLevel", 4), 4);
+    ASSERT_EQ(log.problems().size(), 1u);
+    EXPECT_EQ(log.problems()[0].text, "store: \"actualLevel\" holds " + std::to_string(stored) +
+                                          ", outside 0 to 9; read as 0");
+  }
+  s.setInt("actualLevel", 9);
+  EXPECT_EQ(s.getInt("actualLevel"), 9);
+  EXPECT_EQ(s.values().at("actualLevel"), StoreValue(9));  // never rewritten
+}
+
+TEST(StoreLimits, AddingSaturatesInsteadOfWrappingRound) {
+  MemoryStore s;
+  s.setInt("Money", INT32_MAX - 10);
+  EXPECT_EQ(s.addInt("Money", 50, 0), INT32_MAX);
+  EXPECT_EQ(s.addInt("Money", -int64_t{INT32_MAX} - 100, 0), 0);
+  EXPECT_EQ(s.addInt("Fresh", 5), 5);
+  EXPECT_EQ(s.getInt("Money"), 0);
 }
 
 TEST(MemoryStore, CountsCommits) {
@@ -450,6 +482,155 @@ TEST_F(SqliteStoreTest, AFileThatCannotBeOpenedIsReportedAndLeftAlone) {
   EXPECT_TRUE(filesStartingWith(dir_.path(), "store.db.broken").empty());
 }
 
+// SQLite's "unable to open database file" says nothing of what is wrong.
+TEST_F(SqliteStoreTest, PathsThatCannotHoldAStoreSayWhy) {
+  writeFile(dir_.file("plain"), "x");
+  fs::create_directories(dir_.file("folder"));
+  const struct {
+    std::string path;
+    std::string says;
+  } cases[] = {
+      {"", "cannot open the store '': no store file was given"},
+      {dir_.file("folder"),
+       "cannot open the store " + dir_.file("folder") + ": it is a folder, not a file"},
+      {"/dev/null",
+       "cannot open the store /dev/null: it is not a regular file (a device, a "
+       "pipe or a socket)"},
+      {dir_.file("plain") + "/store.db", "cannot open the store " + dir_.file("plain") +
+                                             "/store.db: " + dir_.file("plain") +
+                                             " is not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    log_.clear();
+    EXPECT_EQ(SqliteStore::open(c.path), nullptr);
+    auto problems = log_.problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].text, c.says);
+  }
+}
+
+// One value the file cannot take once failed the whole frame, and every
+// frame after it: it fails alone now, said once, and the rest is saved.
+TEST_F(SqliteStoreTest, AValueThatCannotBeWrittenFailsAlone) {
+  {
+    auto s = open();
+    s->limitValueBytes(1000);
+    s->setInt("Money", 50);
+    s->setText("pictureCode0", std::string(2000, '7'));
+    s->commit();
+    s->setInt("MaxLevel", 3);
+    s->commit();
+    EXPECT_TRUE(s->unsaved());
+    auto problems = log_.problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].level, LogLevel::Warning);
+    EXPECT_NE(problems[0].text.find("cannot save \"pictureCode0\" to the store"),
+              std::string::npos);
+    log_.clear();
+  }
+  // Closing with it still unsaved is an error, naming the key.
+  auto problems = log_.problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].level, LogLevel::Error);
+  EXPECT_NE(problems[0].text.find("could not save \"pictureCode0\""), std::string::npos);
+  auto s = open();
+  EXPECT_EQ(s->getInt("Money"), 50);
+  EXPECT_EQ(s->getInt("MaxLevel"), 3);
+  EXPECT_FALSE(s->has("pictureCode0"));
+}
+
+// Another program holding the file: the writes wait in memory, the failure is
+// said once at warning level, and the next commit after it lets go saves them.
+TEST_F(SqliteStoreTest, AStoreLockedByAnotherProgramIsRetriedAndSaidOnce) {
+  auto s = open();
+  s->setInt("Money", 1);
+  s->commit();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  log_.clear();
+  s->setInt("Money", 2);
+  s->commit();
+  s->setInt("MaxLevel", 1);
+  s->commit();
+  EXPECT_TRUE(s->unsaved());
+  auto problems = log_.problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].level, LogLevel::Warning);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  s->commit();
+  EXPECT_FALSE(s->unsaved());
+  s.reset();
+  auto again = open();
+  EXPECT_EQ(again->getInt("Money"), 2);
+  EXPECT_EQ(again->getInt("MaxLevel"), 1);
+}
+
+// The first commit after a large write used to cut the grown WAL back on the
+// frame thread; the store's own thread does it now, with no commit needed.
+TEST_F(SqliteStoreTest, AGrownWalIsCutBackWithoutAFrameCommit) {
+  auto s = open();
+  s->setText("pictureCode0", std::string(20 << 20, 'p'));
+  s->commit();
+  const std::string wal = path_ + "-wal";
+  ASSERT_GT(fs::file_size(wal), 16u << 20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (fs::file_size(wal) > (8u << 20) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_LE(fs::file_size(wal), 8u << 20);
+  s->setInt("Money", 3);
+  s->commit();
+  s.reset();
+  EXPECT_EQ(open()->getText("pictureCode0").size(), 20u << 20);
+}
+
+// A run on a read-only store (SQLite makes its -wal and -shm with the store's
+// permissions) left a read-only -shm that kept the store read-only after the
+// store was writable again. Run as an ordinary user: root writes anything.
+TEST_F(SqliteStoreTest, AReadOnlyRunLeavesNothingThatKeepsTheStoreReadOnly) {
+  const uid_t nobody = 65534;
+  fs::permissions(dir_.path(), fs::perms::all);
+  fflush(nullptr);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(10);
+    setLogSink([](LogLevel, const std::string&) {});
+    const std::string path = path_ + ".user";
+    {
+      auto s = SqliteStore::open(path);
+      if (!s) _exit(11);
+      s->setInt("Money", 1);
+      s->commit();
+    }
+    chmod(path.c_str(), 0444);
+    {
+      auto s = SqliteStore::open(path);
+      if (!s) _exit(12);
+      s->setInt("Money", 2);
+      s->commit();
+      if (!s->unsaved()) _exit(13);  // a read-only store cannot have saved it
+    }
+    chmod(path.c_str(), 0644);
+    {
+      auto s = SqliteStore::open(path);
+      if (!s) _exit(14);
+      s->setInt("Money", 3);
+      s->commit();
+      if (s->unsaved()) _exit(15);
+    }
+    auto s = SqliteStore::open(path);
+    _exit(s && s->getInt("Money") == 3 ? 0 : 16);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child stopped at its check " << WEXITSTATUS(status);
+}
+
 TEST_F(SqliteStoreTest, CorruptionFoundByACommitMovesTheFileAsideAndRewritesEverything) {
   {
     auto s = open();
@@ -627,14 +808,24 @@ void readReports(int fd, uint64_t* last, int* count,
   }
 }
 
-// Everything in the file, through a read-only connection of plain SQLite.
-// A writer killed while it created the store leaves no file, or one without
-// the table: both read as empty, as SqliteStore::open takes them for fresh.
-std::map<std::string, StoreValue> readAllReadOnly(const std::string& path) {
+// Everything in the file, read by plain SQLite from a copy of the file and
+// its WAL: an ordinary connection can recover a WAL that a kill cut short,
+// which a read-only one cannot, and the copy leaves the original as the kill
+// left it. A writer killed while it created the store leaves no file, or one
+// without the table: both read as empty, as SqliteStore::open takes them for
+// fresh.
+std::map<std::string, StoreValue> readAllFromACopy(const std::string& path) {
   std::map<std::string, StoreValue> out;
   if (!fs::exists(path)) return out;
+  const fs::path copyDir = fs::path(path).parent_path() / "verify";
+  fs::remove_all(copyDir);
+  fs::create_directories(copyDir);
+  const std::string copy = (copyDir / "store.db").string();
+  fs::copy_file(path, copy);
+  // The -shm is only an index of the WAL, rebuilt from it when missing.
+  if (fs::exists(path + "-wal")) fs::copy_file(path + "-wal", copy + "-wal");
   sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM store", -1, &stmt, nullptr);
   if (rc != SQLITE_OK && sqlite3_errmsg(db) == std::string("no such table: store")) {
@@ -712,7 +903,7 @@ TEST(StoreDurability, SurvivesAHundredSigkillsMidWrite) {
     maxWal = std::max<uintmax_t>(maxWal,
                                  fs::exists(path + "-wal") ? fs::file_size(path + "-wal", ec) : 0);
 
-    // Most rounds read the file with plain SQLite, read-only: that leaves the
+    // Most rounds read a copy of the files with plain SQLite: that leaves the
     // WAL as the kill left it, so the next writer starts on it and the WAL
     // grows past the checkpoint threshold, and kills land in checkpoints too.
     // Every eighth round opens it as the game does, which on closing
@@ -725,7 +916,7 @@ TEST(StoreDurability, SurvivesAHundredSigkillsMidWrite) {
       ASSERT_TRUE(log.problems().empty()) << log.problems()[0].text;
       contents = store->values();
     } else {
-      ASSERT_NO_FATAL_FAILURE(contents = readAllReadOnly(path));
+      ASSERT_NO_FATAL_FAILURE(contents = readAllFromACopy(path));
     }
     const uint64_t gen =
         contents.count("gen") ? static_cast<uint64_t>(std::get<int32_t>(contents["gen"])) : 0;
@@ -761,6 +952,7 @@ TEST(StoreDurability, SurvivesAHundredSigkillsMidWrite) {
     }
   }
   EXPECT_TRUE(filesStartingWith(dir.path(), "store.db.broken").empty());
+  fs::remove_all(fs::path(dir.path()) / "verify");
   auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "100 kills, " << committed << " frames committed, " << totalReports
             << " reports, largest WAL at a kill " << maxWal / 1024 << " KB, file "

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "platform/texture.h"
 
 namespace pindora {
@@ -56,6 +60,53 @@ TEST(TextureStore, BlocksAreRowsFromTheBottomAndMarkTheirRectangle) {
   t.setPixel(2, 1, Colour::white());
   t.upload();
   EXPECT_EQ(t.takeUploadRect(), (Rect{2, 1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace pindora
+
+namespace pindora {
+namespace {
+
+// A blank sheet smaller than the picture once wrote past its pixels: every
+// block operation keeps to the texture in every build, whatever it is given.
+TEST(TextureBounds, BlocksTakeOnlyThePartInsideTheTexture) {
+  Texture t(4, 3);
+  std::vector<Colour> white(8 * 8, Colour::white());
+
+  t.setPixels(2, 1, 8, 8, white);  // runs past the top-right corner
+  EXPECT_EQ(t.getPixel(3, 2), Colour::white());
+  EXPECT_EQ(t.getPixel(1, 1), Colour::clear());
+  EXPECT_EQ(t.getPixel(2, 0), Colour::clear());
+  t.setPixels(-6, -6, 8, 8, white);  // only (0..1, 0..1) lies inside
+  EXPECT_EQ(t.getPixel(1, 1), Colour::white());
+  EXPECT_EQ(t.getPixel(2, 0), Colour::clear());
+  t.setPixels(INT32_MAX - 2, 0, 8, 1, white);  // a far corner must not wrap round
+  t.setPixels(0, 0, 4, 3, std::span<const Colour>(white).first(5));  // fewer pixels than the block
+  t.setPixels(0, 0, -1, 3, white);
+  EXPECT_EQ(t.getPixel(3, 0), Colour::clear());
+
+  std::vector<Colour> out(4 * 4, Colour::black());
+  t.getPixels(2, 1, 4, 4, out);                // outside reads as clear
+  EXPECT_EQ(out[0], Colour::white());          // (2, 1)
+  EXPECT_EQ(out[2], Colour::clear());          // x = 4 lies outside
+  EXPECT_EQ(out[1 * 4 + 1], Colour::white());  // (3, 2)
+  EXPECT_EQ(out[3 * 4 + 3], Colour::clear());
+  std::vector<Colour> small(2, Colour::black());
+  t.getPixels(0, 0, 4, 3, small);  // a span too small is not written past
+  EXPECT_EQ(t.getPixel(-1, 0), Colour::clear());
+  t.setPixel(4, 0, Colour::white());
+  t.setPixel(0, -1, Colour::white());
+
+  Texture big(6, 5), rgb(4, 3, TextureFormat::RGB8);
+  big.setPixel(5, 4, Colour::white());
+  big.setPixel(1, 1, Colour::blue());
+  t.copyFrom(big);  // the overlap of another size
+  EXPECT_EQ(t.getPixel(1, 1), Colour::blue());
+  rgb.copyFrom(big);
+  EXPECT_EQ(rgb.getPixel(1, 1), Colour::blue());
+  big.copyFrom(t);
+  EXPECT_EQ(big.getPixel(5, 4), Colour::white());  // outside the smaller one: kept
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "platform/ui.h"
 #include "rewards/DiamondMoving.h"
 #include "rewards/DisProfit.h"
@@ -150,6 +153,29 @@ TEST(DiamondMoving, HapticAtTheStartOfEachFlightOnlyWithSoundOptionOn) {
       EXPECT_FLOAT_EQ(tap.frequency, 0.25f);
     }
   }
+}
+
+// A game at 10 frames a second (the window's longest frame) or a headless
+// run at a second a frame still lands every diamond and pays it.
+TEST(DiamondMoving, LandsAndPaysAtAnyFrameTime) {
+  for (float dt : {0.02f, 0.05f, 0.1f, 0.5f, 1.0f}) {
+    PayoutScene s;
+    s.finishStencil({kRed, kBlue});
+    s.frames(static_cast<int>(std::ceil(6.0f / dt)), dt);
+    EXPECT_EQ(s.flying(), 0) << "dt " << dt;
+    EXPECT_EQ(s.store.getInt("Money"), 100) << "dt " << dt;
+  }
+}
+
+// A balance near the top of the 32-bit range stops there instead of wrapping
+// round to a large debt.
+TEST(DiamondMoving, MoneySaturatesAtTheTopOfItsRange) {
+  PayoutScene s;
+  s.store.setInt("Money", INT32_MAX - 60);
+  s.finishStencil({kRed, kBlue, kGreen});
+  s.frames(200, 0.02f);
+  EXPECT_EQ(s.flying(), 0);
+  EXPECT_EQ(s.store.getInt("Money"), INT32_MAX);
 }
 
 TEST(DisProfit, ShowsTheProfitForASecondThenFades) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,8 +17,10 @@
 #include "canvas/AutoPen.h"
 #include "flow/NextLevelButton.h"
 #include "flow/UniversalLevel.h"
+#include "platform/log.h"
 #include "stencils/ActivatingVictoryMusic.h"
 #include "stencils/StencilManager.h"
+#include "support/TestSupport.h"
 
 namespace pindora {
 namespace {
@@ -119,6 +125,78 @@ TEST_F(GameSceneTest, StoredPlayStateOpensTheStoredLevel) {
   EXPECT_EQ(drawing->path(), "GamePlay/Levels/Уровень 3/Drawing");
   EXPECT_TRUE(drawing->get<AutoPaintMe>()->enabled());
   EXPECT_EQ(runner_->store().getInt("Scene"), 0);
+}
+
+// A stored level with no level object (a level folder removed, a damaged
+// store) once crashed play, and with "Scene" 1 every start: it reads as the
+// first level, with one line.
+TEST_F(GameSceneTest, AStoredLevelWithoutALevelObjectPlaysTheFirst) {
+  for (int32_t stored : {-1, 10, 999, INT32_MIN}) {
+    SCOPED_TRACE(stored);
+    start();
+    std::vector<std::string> lines;
+    setLogSink([&lines](LogLevel, const std::string& line) { lines.push_back(line); });
+    ASSERT_EQ(run("set-int actualLevel " + std::to_string(stored) +
+                  "\nset-int Scene 1\nframes 2\ncall Flow SceneLoader OpenScene\nframes 10\n"),
+              Runner::kOk)
+        << err_.str();
+    Object* drawing = activeDrawing();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->path(), "GamePlay/Levels/Уровень 0/Drawing");
+    setLogSink({});
+    const std::string said = "\"actualLevel\" holds " + std::to_string(stored) + ",";
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.find(said) != std::string::npos; }),
+        1);
+    EXPECT_EQ(runner_->store().values().at("actualLevel"), StoreValue(stored));
+  }
+}
+
+// The game's scene with one thing a component needs taken out: one line
+// naming it, and the scene does not start, where it used to crash.
+TEST(GameSceneFaults, AMissingReferenceOrTagIsOneLineNotACrash) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* file;
+    std::string from, to;
+    std::string line;
+  } cases[] = {
+      {"play.json", R"("tag": "AddColor", )", "",
+       "game.json: Flow: TapToStart: needs an object tagged \"AddColor\" and the scene has none"},
+      {"level.json", R"("tag": "Drawing", )", "",
+       "needs an object tagged \"Drawing\" and the scene has none"},
+      {"level.json", R"("CamBlock": "GamePlay/Levels/CamBlock" })", R"("CamBlock": null })",
+       "level.json: template 'PlayLevel'/Drawing: StencilManager.CamBlock: required reference is "
+       "not set"},
+      {"level.json", R"("Konfetti": "./Victory", )", "",
+       "level.json: template 'PlayLevel': Final.Konfetti: required reference is not set"},
+      {"level.json", R"(, "Tools": "GamePlay/Levels/Tools")", "",
+       "level.json: template 'PlayLevel': Final.Tools: required reference is not set"},
+      {"game.json", R"({ "type": "SceneLoader" },)",
+       R"({ "type": "SceneLoader" }, { "type": "TapToStart", "MainMenuCanvas": "MenuCanvas", "GamePlayCanvas": "PlayCanvas" },)",
+       "game.json: Flow: TapToStart: a scene holds one TapToStart and 'Flow' has another"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string dir = test::makeTempDir("pindora-gamescene");
+    fs::copy(PINDORA_SOURCE_DIR "/content/scene", dir, fs::copy_options::recursive);
+    const std::string path = dir + "/" + c.file;
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    std::ofstream(path, std::ios::trunc) << text;
+    RunnerOptions options;
+    options.scene = dir + "/game.json";
+    Runner runner(options);
+    std::ostringstream err;
+    EXPECT_FALSE(runner.start(err));
+    EXPECT_NE(err.str().find(c.line), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("has errors and does not start"), std::string::npos);
+    fs::remove_all(dir);
+  }
 }
 
 TEST_F(GameSceneTest, ChooserShowsOneCardAndItsCardOpensTheLevel) {

@@ -292,4 +292,44 @@ TEST(LevelBuild, BuildAllReportsEveryBrokenLevelAndWritesNoManifest) {
   EXPECT_FALSE(fs::exists(out / "levels/levels.scene.json"));
 }
 
+// A PNG header can claim any size; the build read the pixels of a mask that
+// claimed 100000 x 100000 into memory first and aborted.
+TEST(LevelBuild, AMaskImageClaimingAHugeSizeIsReportedNotRead) {
+  const fs::path dir = fs::path(LEVELBUILD_TEST_OUT) / "huge-mask";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // Signature, an IHDR of 100000 x 100000 RGBA, an empty IDAT and IEND.
+  const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0,    0, 0,    13,
+                               'I',  'H', 'D', 'R', 0,    1,    0x86, 0xa0, 0,    1, 0x86, 0xa0,
+                               8,    6,   0,   0,   0,    0xa8, 0x52, 0x0b, 0xc8, 0, 0,    0,
+                               0,    'I', 'D', 'A', 'T',  0x35, 0xaf, 0x06, 0x1e, 0, 0,    0,
+                               0,    'I', 'E', 'N', 'D',  0xae, 0x42, 0x60, 0x82};
+  std::ofstream(dir / "mask.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png), sizeof png);
+  try {
+    lb::readPng(dir / "mask.png");
+    FAIL() << "a 100000 x 100000 image was read";
+  } catch (const lb::LevelError& e) {
+    EXPECT_NE(std::string(e.what()).find("mask.png: is 100000 x 100000 pixels"), std::string::npos)
+        << e.what();
+  }
+}
+
+// Each level's output folder is emptied before it is written: an output that
+// held the sources deleted every one of them.
+TEST(LevelBuild, BuildAllRefusesAnOutputThatHoldsTheSources) {
+  const fs::path root = fs::path(LEVELBUILD_TEST_OUT) / "overlap";
+  fs::remove_all(root);
+  fs::create_directories(root / "levels");
+  fs::copy(kData / "good", root / "levels", fs::copy_options::recursive);
+  for (const fs::path& out : {root, root / "levels", root / "levels" / "01-halves" / ".."}) {
+    SCOPED_TRACE(out.string());
+    const std::vector<std::string> errors = lb::buildAll(root / "levels", out);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("must lie outside the level sources"), std::string::npos);
+    EXPECT_TRUE(fs::exists(root / "levels" / "01-halves" / "picture.svg"));
+    EXPECT_TRUE(fs::exists(root / "levels" / "02-disc" / "level.json"));
+  }
+}
+
 }  // namespace

@@ -25,6 +25,8 @@ inline constexpr int kMinOpenPixels = 200;
 inline constexpr double kMaxUncoveredShare = 0.02;
 inline constexpr int kMinPaletteColours = 5;
 inline constexpr int kMaxPaletteColours = 8;
+// The largest side of an image read from a level source.
+inline constexpr unsigned kMaxImageSide = 8192;
 // A stencil is open only where its shapes cover a pixel at least this much
 // (of 255): the anti-aliased rim of a shape stays covered, so no open pixel
 // sits on a half-painted edge.

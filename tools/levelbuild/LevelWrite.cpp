@@ -25,6 +25,14 @@ Image readPng(const std::filesystem::path& file) {
   if (!png_image_begin_read_from_file(&png, file.c_str())) {
     throw LevelError(file.string() + ": cannot be read as PNG: " + png.message);
   }
+  // The header's size first: a damaged or hostile file can claim gigapixels.
+  if (png.width == 0 || png.height == 0 || png.width > kMaxImageSide ||
+      png.height > kMaxImageSide) {
+    png_image_free(&png);
+    throw LevelError(file.string() + ": is " + std::to_string(png.width) + " x " +
+                     std::to_string(png.height) + " pixels; a level image may be at most " +
+                     std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide));
+  }
   png.format = PNG_FORMAT_RGBA;
   Image image(int(png.width), int(png.height));
   if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
@@ -185,12 +193,35 @@ nlohmann::ordered_json sceneLevels(const std::vector<LevelSource>& levels) {
   return {{"materials", std::move(materials)}, {"templates", {{"Levels", std::move(root)}}}};
 }
 
+namespace {
+
+// True when inner is outer or lies inside it, after resolving both.
+bool within(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  std::error_code ec;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(inner, ec);
+  const std::filesystem::path b = std::filesystem::weakly_canonical(outer, ec);
+  auto ai = a.begin();
+  for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+    if (bi->empty()) continue;  // a trailing separator
+    if (ai == a.end() || *ai != *bi) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> buildAll(const std::filesystem::path& sourceDir,
                                   const std::filesystem::path& contentDir) {
   std::vector<std::string> errors;
   const std::filesystem::path manifest = contentDir / "levels" / "levels.json";
   const std::filesystem::path scenePart = contentDir / "levels" / "levels.scene.json";
   std::error_code ec;
+  // Each level's output folder is emptied before it is written: an output
+  // that holds the sources would delete them.
+  if (within(sourceDir, contentDir) || within(contentDir, sourceDir)) {
+    return {contentDir.string() + ": the output folder must lie outside the level sources " +
+            sourceDir.string() + ", and they outside it"};
+  }
   // A failed build must not leave the previous manifest looking current.
   std::filesystem::remove(manifest, ec);
   std::filesystem::remove(scenePart, ec);
