@@ -10,7 +10,9 @@
 
 namespace pindora {
 
-PINDORA_COMPONENT(PaintMe) {}
+PINDORA_COMPONENT(PaintMe) {
+  t.needsTag("PaintController");
+}
 
 namespace {
 

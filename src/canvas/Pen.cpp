@@ -9,12 +9,14 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Pen) {
-  t.field("Eraser", &Pen::Eraser);
-  t.field("Pencil", &Pen::Pencil);
-  t.field("Pastel", &Pen::Pastel);
-  t.field("Marker", &Pen::Marker);
-  t.field("Roller", &Pen::Roller);
-  t.field("RollerChild", &Pen::RollerChild);
+  t.field("Eraser", &Pen::Eraser).required();
+  t.field("Pencil", &Pen::Pencil).required();
+  t.field("Pastel", &Pen::Pastel).required();
+  t.field("Marker", &Pen::Marker).required();
+  t.field("Roller", &Pen::Roller).required();
+  t.field("RollerChild", &Pen::RollerChild).required();
+  t.needsTag("Drawing");
+  t.needsTag("PaintController");
 }
 
 void Pen::onStart() {

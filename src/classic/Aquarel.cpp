@@ -9,7 +9,9 @@ namespace pindora {
 
 PINDORA_COMPONENT(Aquarel) {
   t.field("DoneButton", &Aquarel::DoneButton);
-  t.field("DB", &Aquarel::DB);
+  t.field("DB", &Aquarel::DB).required();
+  t.needsTag("PaintController");
+  t.needsTag("ColorAdder");
 }
 
 void Aquarel::onStart() {

@@ -5,6 +5,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(ClassicMode) {
+  t.single();
   t.field("Hide", &ClassicMode::Hide);
   t.field("Show", &ClassicMode::Show);
   t.method("Open", &ClassicMode::Open);

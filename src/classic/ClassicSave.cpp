@@ -14,7 +14,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(ClassicSave) {
-  t.field("Sheet", &ClassicSave::Sheet);
+  t.field("Sheet", &ClassicSave::Sheet).required();
   t.field("Lines", &ClassicSave::Lines);
   t.field("Picker", &ClassicSave::Picker);
   t.field("Note", &ClassicSave::Note);

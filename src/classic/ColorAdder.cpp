@@ -8,7 +8,8 @@ namespace pindora {
 
 PINDORA_COMPONENT(ColorAdder) {
   t.field("SecondRoller", &ColorAdder::SecondRoller);
-  t.field("mat", &ColorAdder::mat);
+  t.field("mat", &ColorAdder::mat).required();
+  t.needsTag("PaintController");
   t.method("SetGradient", &ColorAdder::SetGradient);
 }
 

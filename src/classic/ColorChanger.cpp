@@ -5,7 +5,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(ColorChanger) {
-  t.field("image", &ColorChanger::image);
+  t.field("image", &ColorChanger::image).required();
   t.field("Buttons", &ColorChanger::Buttons);
   t.method("ChangeColor", &ColorChanger::ChangeColorAt);
 }

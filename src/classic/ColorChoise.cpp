@@ -6,7 +6,9 @@
 
 namespace pindora {
 
-PINDORA_COMPONENT(ColorChoise) {}
+PINDORA_COMPONENT(ColorChoise) {
+  t.needsTag("PaintController");
+}
 
 void ColorChoise::onStart() {
   if (Object* pc = scene().findWithTag("PaintController")) PC = pc->get<PaintController>();

@@ -7,7 +7,8 @@
 namespace pindora {
 
 PINDORA_COMPONENT(ColorSet) {
-  t.field("SecondPoint", &ColorSet::SecondPoint);
+  t.field("SecondPoint", &ColorSet::SecondPoint).required();
+  t.needsTag("PaintController");
   t.field("MovingSpeed", &ColorSet::MovingSpeed);
 }
 

@@ -7,7 +7,8 @@
 namespace pindora {
 
 PINDORA_COMPONENT(ColorSetBehaviour) {
-  t.field("SecondPoint", &ColorSetBehaviour::SecondPoint);
+  t.field("SecondPoint", &ColorSetBehaviour::SecondPoint).required();
+  t.needsTag("PaintController");
   t.field("MovingSpeed", &ColorSetBehaviour::MovingSpeed);
 }
 

@@ -5,7 +5,9 @@
 
 namespace pindora {
 
-PINDORA_COMPONENT(ColorWatch) {}
+PINDORA_COMPONENT(ColorWatch) {
+  t.needsTag("PaintController");
+}
 
 void ColorWatch::onStart() {
   if (Object* pc = scene().findWithTag("PaintController")) PC = pc->get<PaintController>();

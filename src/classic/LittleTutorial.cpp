@@ -8,9 +8,12 @@
 namespace pindora {
 
 PINDORA_COMPONENT(LittleTutorial) {
-  t.field("Arrow1", &LittleTutorial::Arrow1);
-  t.field("Arrow2", &LittleTutorial::Arrow2);
-  t.field("ButtonSave", &LittleTutorial::ButtonSave);
+  t.single();
+  t.field("Arrow1", &LittleTutorial::Arrow1).required();
+  t.field("Arrow2", &LittleTutorial::Arrow2).required();
+  t.field("ButtonSave", &LittleTutorial::ButtonSave).required();
+  t.needsTag("PaintController");
+  t.needsTag("Stencil");
 }
 
 namespace {

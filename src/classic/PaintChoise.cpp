@@ -7,7 +7,8 @@
 namespace pindora {
 
 PINDORA_COMPONENT(PaintChoise) {
-  t.field("SecondPoint", &PaintChoise::SecondPoint);
+  t.field("SecondPoint", &PaintChoise::SecondPoint).required();
+  t.needsTag("PaintController");
   t.field("mainBrush", &PaintChoise::mainBrush);
   t.field("MovingSpeed", &PaintChoise::MovingSpeed);
 }

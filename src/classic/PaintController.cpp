@@ -5,11 +5,12 @@
 namespace pindora {
 
 PINDORA_COMPONENT(PaintController) {
+  t.single();
   t.field("actualBrush", &PaintController::actualBrush);
-  t.field("PencilSet", &PaintController::PencilSet);
-  t.field("PastelSet", &PaintController::PastelSet);
-  t.field("MarkerSet", &PaintController::MarkerSet);
-  t.field("RollerSet", &PaintController::RollerSet);
+  t.field("PencilSet", &PaintController::PencilSet).required();
+  t.field("PastelSet", &PaintController::PastelSet).required();
+  t.field("MarkerSet", &PaintController::MarkerSet).required();
+  t.field("RollerSet", &PaintController::RollerSet).required();
   t.method("ReturnToStart", &PaintController::ReturnToStart);
 }
 

@@ -14,11 +14,11 @@ namespace pindora {
 
 PINDORA_COMPONENT(SheetPicker) {
   t.field("Levels", &SheetPicker::Levels);
-  t.field("Choice", &SheetPicker::Choice);
+  t.field("Choice", &SheetPicker::Choice).required();
   t.field("Columns", &SheetPicker::Columns);
   t.field("Spacing", &SheetPicker::Spacing);
   t.field("Blank", &SheetPicker::Blank);
-  t.field("Sheet", &SheetPicker::Sheet);
+  t.field("Sheet", &SheetPicker::Sheet).required();
   t.field("Lines", &SheetPicker::Lines);
   t.field("Desk", &SheetPicker::Desk);
   t.method("Choose", &SheetPicker::Choose);

@@ -7,7 +7,8 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Stencil) {
-  t.field("SecondPose", &Stencil::SecondPose);
+  t.field("SecondPose", &Stencil::SecondPose).required();
+  t.needsTag("Drawing");
 }
 
 void Stencil::onStart() {
