@@ -9,6 +9,7 @@
 #include "canvas/AutoPaintMe.h"
 #include "canvas/Brush.h"
 #include "flow/NextLevelButton.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "rewards/CrazyDiamond.h"
@@ -34,6 +35,8 @@ constexpr int kStep = 10;
 constexpr int kToolTapsPerStencil = 8;
 // A menu button may be covered by a fade for a moment; tap again after this.
 constexpr double kMenuRetry = 1.0;
+// How long the window's loop lets a finished picture be seen before next.
+constexpr double kEndScreenPause = 3.0;
 
 Object* findDrawing(Scene& s) {
   return s.findWithTag("Drawing");
@@ -66,7 +69,9 @@ std::string describe(const AutoplayStats& st) {
   return "level " + std::to_string(st.level) + ": " + std::to_string(st.stencils) +
          (st.stencils == 1 ? " stencil, " : " stencils, ") + std::to_string(st.strokes) +
          (st.strokes == 1 ? " stroke, " : " strokes, ") + seconds + " s, money " +
-         std::to_string(st.money);
+         std::to_string(st.money) +
+         (st.whiteLeft > 0 ? ", " + std::to_string(st.whiteLeft) + " open pixels left white"
+                           : std::string());
 }
 
 OpenWhite openWhite(const Texture& picture, const Texture& stencil, Rect area) {
@@ -140,6 +145,15 @@ void Autoplay::stroke(const std::vector<IVec2>& pixels) {
   queue_.push_back({{}, pixels.back(), true, false});
 }
 
+void Autoplay::countWhiteLeft(const StencilManager& sm) {
+  if (stencil_ < 0 || stencil_ >= static_cast<int>(sm.St.size()) || !sm.St[stencil_]) return;
+  const AutoPaintMe* apm = sm.APM.get();
+  if (!apm || !apm->tex) return;
+  stats_.whiteLeft += static_cast<int>(
+      openWhite(*apm->tex, *sm.St[stencil_], AutoPaintMe::kPaintArea).pixels.size());
+  stencil_ = -1;
+}
+
 void Autoplay::resetStencil(int index) {
   stencil_ = index;
   stencilSince_ = runner_.scene().time();
@@ -207,10 +221,70 @@ Autoplay::Status Autoplay::tick() {
 }
 
 Autoplay::Status Autoplay::drive(Scene& scene) {
+  if (status_ != Status::Running) return status_;
   Pointer p;
   Status st = decide(p);
   scene.setPointer(p.at, p.down);
   return st;
+}
+
+AutoplayLoop::AutoplayLoop(Runner& runner, AutoplayLimits limits)
+    : runner_(runner), limits_(limits), bot_(std::make_unique<Autoplay>(runner, limits)) {}
+
+void AutoplayLoop::stop() {
+  if (!running_) return;
+  running_ = false;
+  logInfo("autoplay: stopped; the game is yours");
+}
+
+void AutoplayLoop::drive(Scene& scene) {
+  if (!running_) return;
+  if (loadsBefore_ >= 0) {
+    if (scene.time() - waitSince_ < kEndScreenPause) return;
+    if (clickFrames_ > 0) {
+      // Down on one frame, up on the next: a click on the button.
+      scene.setPointer(next_, clickFrames_ == 2);
+      --clickFrames_;
+      return;
+    }
+    scene.setPointer(next_, false);
+    if (scene.loadsCompleted() == loadsBefore_) {
+      if (scene.time() - waitSince_ > kEndScreenPause + limits_.waitSeconds) {
+        logWarning("autoplay: the next button did not open the next picture");
+        stop();
+      }
+      return;
+    }
+    loadsBefore_ = -1;
+    bot_ = std::make_unique<Autoplay>(runner_, limits_);
+  }
+  const Autoplay::Status st = bot_->drive(scene);
+  if (st == Autoplay::Status::Done) {
+    ++done_;
+    logInfo("autoplay: " + describe(bot_->stats()));
+    finishPicture(scene);
+  } else if (st == Autoplay::Status::Failed) {
+    logWarning("autoplay: " + bot_->error());
+    stop();
+  }
+}
+
+void AutoplayLoop::finishPicture(Scene& scene) {
+  UiButton* next = findButton(scene, "NextLevelButton", "OnButton");
+  int last = -1;
+  for (const UiBinding& on : next ? next->onClick : std::vector<UiBinding>{}) {
+    if (auto* b = on.target ? on.target->get<NextLevelButton>() : nullptr) last = b->GeneralMaxLevel;
+  }
+  if (!next || scene.store().getInt("actualLevel") >= last) {
+    // After the last level next leads to the chooser: the bot is done.
+    logInfo("autoplay: every picture is coloured");
+    running_ = false;
+    return;
+  }
+  next_ = next->screenRect().centre();
+  clickFrames_ = 2;
+  loadsBefore_ = scene.loadsCompleted();
+  waitSince_ = scene.time();
 }
 
 bool Autoplay::playToEnd() {
@@ -260,6 +334,7 @@ void Autoplay::evaluate() {
   }
 
   if (sm && endReached(*sm)) {
+    countWhiteLeft(*sm);
     const bool shown =
         !sm->Finita || !sm->Finita->FinalButtons || sm->Finita->FinalButtons->activeInHierarchy();
     if (!shown) {
@@ -290,13 +365,17 @@ void Autoplay::evaluate() {
 
   const int n = static_cast<int>(sm->AllStencil.size());
   const bool shield = sm->ProtectCollision && sm->ProtectCollision->activeSelf();
-  if (sm->Timer >= 0 || shield || sm->actualStencil >= n) {
+  const bool still = !sm->APC || sm->APC->takesPress();
+  if (sm->Timer >= 0 || shield || !still || sm->actualStencil >= n) {
     waitFor(sm->actualStencil == 0 ? "the first card" : "the next card");
     idle(1);
     return;
   }
   waiting_.clear();
-  if (sm->actualStencil != stencil_) resetStencil(sm->actualStencil);
+  if (sm->actualStencil != stencil_) {
+    countWhiteLeft(*sm);
+    resetStencil(sm->actualStencil);
+  }
   if (now - stencilSince_ > limits_.secondsPerStencil) {
     char text[120];
     std::snprintf(text, sizeof text, "stencil %d of %d is not done after %.0f s of game time",
@@ -483,6 +562,13 @@ int autoplayAll(Runner& runner, std::ostream& out, std::ostream& err, AutoplayLi
     }
     out << describe(bot.stats()) << "\n" << std::flush;
     const int index = bot.stats().level - 1;
+    if (bot.stats().whiteLeft > 0) {
+      // The picture ended with paper a child may never find: a level whose
+      // open area the roller cannot fully colour.
+      err << "autoplay-all: level " << index + 1 << ": " << bot.stats().whiteLeft
+          << " open pixels were still white when their stencils were done\n";
+      return 1;
+    }
     if (index != previous + 1) {
       err << "autoplay-all: level " << index + 1 << " came after level " << previous + 1
           << "; the next button should open the following level\n";

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,13 @@ struct AutoplayStats {
   int strokes = 0;
   double seconds = 0;  // game time from the first tick to the end
   int32_t money = 0;   // stored "Money" at the end
+  // Open pixels of its stencil still white when each stencil was done, added
+  // up: a stencil ends with up to 9, but a picture the bot finishes has none.
+  int whiteLeft = 0;
 };
 
-// "level 1: 2 stencils, 14 strokes, 38.2 s, money 250"
+// "level 1: 2 stencils, 14 strokes, 38.2 s, money 250"; the white pixels
+// left follow when there are any.
 std::string describe(const AutoplayStats& stats);
 
 class Autoplay {
@@ -72,7 +77,8 @@ class Autoplay {
   // decide(), then one frame through the runner with that pointer.
   Status tick();
   // decide(), then hands the pointer to the scene; the caller steps the
-  // frame. For a window whose input has just been read.
+  // frame. For a window whose input has just been read. Once Done or Failed
+  // it leaves the pointer alone: the player has the game back.
   Status drive(Scene& scene);
   // tick() until Done or Failed; false on failure, see error().
   bool playToEnd();
@@ -107,6 +113,8 @@ class Autoplay {
   bool endReached(const StencilManager& sm) const;
   bool rewardsSettled() const;
   void resetStencil(int index);
+  // Counts what the stencil being coloured left white once it is done.
+  void countWhiteLeft(const StencilManager& sm);
 
   Runner& runner_;
   AutoplayLimits limits_;
@@ -143,6 +151,36 @@ struct OpenWhite {
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
 };
 OpenWhite openWhite(const Texture& picture, const Texture& stencil, Rect area);
+
+// The window's --autoplay: the bot colours the picture in play, clicks the
+// end screen's next button, and colours the next picture, until the last
+// level is done, the bot fails, or stop() is called. From then on it never
+// touches the pointer again.
+class AutoplayLoop {
+ public:
+  explicit AutoplayLoop(Runner& runner, AutoplayLimits limits = {});
+  // Gives the pointer for the coming frame to the scene, as Autoplay::drive.
+  void drive(Scene& scene);
+  // The player pressed a key or clicked: the bot lets go for good.
+  void stop();
+  bool running() const { return running_; }
+  int picturesDone() const { return done_; }
+
+ private:
+  void finishPicture(Scene& scene);
+
+  Runner& runner_;
+  AutoplayLimits limits_;
+  std::unique_ptr<Autoplay> bot_;
+  bool running_ = true;
+  int done_ = 0;
+  // Clicking next: the frames of the click still to give, then the wait for
+  // the scene to come back.
+  Vec2 next_{0, 0};
+  int clickFrames_ = 0;
+  int loadsBefore_ = -1;
+  double waitSince_ = 0;
+};
 
 // Plays every level from the start of the scene: taps play in the menu,
 // colours each picture, prints its line to out and presses the end

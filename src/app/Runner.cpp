@@ -280,6 +280,11 @@ bool Runner::start(std::ostream& err) {
     std::string tmpl = (fs::temp_directory_path() / "pindora-run-XXXXXX").string();
     if (mkdtemp(tmpl.data())) privateFolder_ = tmpl;
   } else {
+    std::string why;
+    if (!lock_.held() && !lock_.acquire(options_.store, why)) {
+      err << options_.program << ": " << why << "\n";
+      return false;
+    }
     store_ = SqliteStore::open(options_.store);
     if (!store_) {
       err << options_.program << ": cannot open the store " << options_.store << "\n";
@@ -316,6 +321,9 @@ bool Runner::start(std::ostream& err) {
   scene_->setScreenSize(options_.width, options_.height);
   if (options_.seed) scene_->seed(*options_.seed);
   scene_->setBuilder([this](Scene& scene) {
+    // Every build hands out fresh textures, so a reload never shows the
+    // paint of an earlier play.
+    assets_->beginSceneBuild();
     std::vector<std::string> errors;
     bool ok = file_->build(scene, *assets_, errors);
     for (auto& e : errors) {

@@ -17,6 +17,7 @@
 #include "platform/services.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "app/StoreLock.h"
 
 namespace pindora {
 
@@ -52,9 +53,14 @@ class Runner {
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
-  // Opens the store and builds the scene; on failure writes every problem,
-  // one per line, to err and returns false.
+  // Locks and opens the store and builds the scene; on failure writes every
+  // problem, one per line, to err and returns false. A store that another
+  // run holds is not opened.
   bool start(std::ostream& err);
+
+  // A lock on options().store taken before the runner was made (the window
+  // takes it before it opens); start() takes one itself otherwise.
+  void adoptLock(StoreLock lock) { lock_ = std::move(lock); }
 
   Scene& scene() { return *scene_; }
   Store& store() { return *store_; }
@@ -98,6 +104,8 @@ class Runner {
               std::ostream& err);
 
   RunnerOptions options_;
+  // Held while the store is open, so a second run on it stops at once.
+  StoreLock lock_;
   // Declared first so the scene goes before what it refers to.
   std::unique_ptr<Store> store_;
   std::unique_ptr<Assets> assets_;

@@ -198,11 +198,12 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
   // The scene is left-handed with the camera looking along +z: the LH
   // projections map that straight to GL's clip space.
   Mat4 view = glm::inverse(glm::translate(Mat4(1), v.position) * glm::mat4_cast(co.rotation()));
-  Mat4 proj =
-      cam.orthographic
-          ? glm::orthoLH_NO(-cam.orthographicSize * aspect, cam.orthographicSize * aspect,
-                            -cam.orthographicSize, cam.orthographicSize, cam.nearClip, cam.farClip)
-          : glm::perspectiveLH_NO(glm::radians(cam.fieldOfView), aspect, cam.nearClip, cam.farClip);
+  const float half = cam.orthographicSizeFor(aspect);
+  Mat4 proj = cam.orthographic
+                  ? glm::orthoLH_NO(-half * aspect, half * aspect, -half, half, cam.nearClip,
+                                    cam.farClip)
+                  : glm::perspectiveLH_NO(glm::radians(cam.fieldOfViewFor(aspect)), aspect,
+                                          cam.nearClip, cam.farClip);
   v.viewProj = proj * view;
 
   world_.use();

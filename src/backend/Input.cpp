@@ -28,6 +28,7 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
+        keys.pressed = true;
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) keys.back = true;
         if (e.key.keysym.sym == SDLK_F11) keys.fullscreen = true;
         if (e.key.keysym.sym == SDLK_F12) keys.screenshot = true;
@@ -49,6 +50,7 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT) break;
         pointer_ = fromWindow(e.button.x, e.button.y);
+        keys.pressed = true;
         down_ = true;
         pressedThisFrame = true;
         releaseNextFrame_ = false;
@@ -63,6 +65,8 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
         }
         break;
       case SDL_FINGERDOWN:
+        keys.pressed = true;
+        [[fallthrough]];
       case SDL_FINGERMOTION: {
         Vec2 p(e.tfinger.x * w, (1 - e.tfinger.y) * h);
         auto it = fingers_.find(e.tfinger.fingerId);

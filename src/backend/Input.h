@@ -19,6 +19,8 @@ struct KeyActions {
   bool back = false;        // Esc
   bool fullscreen = false;  // F11
   bool screenshot = false;  // F12
+  // The player pressed a key, a mouse button or a finger this frame.
+  bool pressed = false;
 };
 
 class InputPump {

@@ -73,7 +73,8 @@ void Presenter::saveScreenshot(const Texture& image) {
 }
 
 bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
-  KeyActions keys = input_.poll(window_, scene);
+  keys_ = input_.poll(window_, scene);
+  const KeyActions& keys = keys_;
   if (keys.fullscreen) window_.toggleFullscreen();
   if (keys.back) back(scene);
   if (beforeStep_) beforeStep_(scene);

@@ -37,6 +37,8 @@ class Presenter {
   // Runs after the player's input is read and before the scene steps, so a
   // bot can set the pointer for the frame.
   void setBeforeStep(std::function<void(Scene&)> hook) { beforeStep_ = std::move(hook); }
+  // The keys of the frame being run, for that hook.
+  const KeyActions& keys() const { return keys_; }
 
   // The pixels drawn so far this frame, rows from the bottom, opaque.
   TexturePtr readScreen();
@@ -55,6 +57,7 @@ class Presenter {
   std::unique_ptr<GlRenderer> renderer_;
   Audio audio_;
   InputPump input_;
+  KeyActions keys_;
   std::function<void(Scene&)> beforeStep_;
 };
 

@@ -4,7 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "backend/WindowIcon.h"
 #include "platform/log.h"
 
 namespace pindora {
@@ -76,11 +78,25 @@ bool Window::open(const WindowOptions& o, std::string* error) {
     return false;
   }
   fullscreen_ = o.fullscreen;
+  // Below this the play screen has no room for the picture and the palette
+  // side by side.
+  SDL_SetWindowMinimumSize(window_, o.minWidth, o.minHeight);
+  setIcon();
   if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!o.vsync) SDL_GL_SetSwapInterval(0);
   logDebug(std::string("OpenGL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return true;
+}
+
+void Window::setIcon() {
+  constexpr int kSize = 64;
+  std::vector<uint8_t> pixels = drawWindowIcon(kSize);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void Window::close() {

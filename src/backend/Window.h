@@ -15,6 +15,9 @@ struct WindowOptions {
   bool vsync = true;
   int samples = 4;  // multisampling; dropped when the display offers none
   bool hidden = false;
+  // The smallest size the player may make the window, in points.
+  int minWidth = 800;
+  int minHeight = 560;
 };
 
 class Window {
@@ -41,6 +44,7 @@ class Window {
   SDL_Window* handle() const { return window_; }
 
  private:
+  void setIcon();
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool gles_ = false;

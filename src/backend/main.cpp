@@ -9,6 +9,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Runner.h"
+#include "app/StoreLock.h"
 #include "backend/DesktopServices.h"
 #include "backend/DeviceHaptics.h"
 #include "backend/Options.h"
@@ -65,6 +66,14 @@ int main(int argc, char** argv) {
   ro.height = opts.height;
   ro.program = "pindora";
 
+  // Before any window: a second game on the same store says so and stops,
+  // rather than overwrite the first one's progress.
+  StoreLock lock;
+  if (!ro.store.empty() && !lock.acquire(ro.store, error)) {
+    std::cerr << "pindora: " << error << "\n";
+    return 1;
+  }
+
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "pindora: cannot start the window system: " << SDL_GetError() << "\n";
@@ -100,22 +109,18 @@ int main(int argc, char** argv) {
   DesktopServices desktop(desktopServicesOptions(ro.store, opts));
   presenter.input().onShown = [&desktop](bool shown) { desktop.windowShown(shown); };
   Runner runner(ro);
+  runner.adoptLock(std::move(lock));
   DeviceHaptics haptics;
   runner.services().services.haptics = &haptics;
   desktop.install(runner.services().services);
   if (!runner.start(std::cerr)) return 2;
   Scene& scene = runner.scene();
-  Autoplay bot(runner);
+  AutoplayLoop bot(runner);
   if (opts.autoplay) {
-    presenter.setBeforeStep([&bot, reported = false](Scene& s) mutable {
-      Autoplay::Status st = bot.drive(s);
-      if (st == Autoplay::Status::Running || reported) return;
-      reported = true;
-      if (st == Autoplay::Status::Done) {
-        logInfo("autoplay: the picture is finished");
-      } else {
-        logWarning("autoplay: " + bot.error());
-      }
+    // Any key or click of the player's ends the show and gives the game back.
+    presenter.setBeforeStep([&bot, &presenter](Scene& s) {
+      if (presenter.keys().pressed) bot.stop();
+      bot.drive(s);
     });
   }
   Uint64 last = SDL_GetPerformanceCounter();
@@ -141,7 +146,7 @@ int main(int argc, char** argv) {
       }
     }
     desktop.frame(scene);
-    if (!running || finalFrame) break;
+    if (!running || scene.quitRequested() || finalFrame) break;
   }
   if (!runner.finish(std::cerr) && code == 0) code = Runner::kNotSaved;
   return code;

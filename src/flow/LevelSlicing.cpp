@@ -14,84 +14,89 @@ namespace pindora {
 PINDORA_COMPONENT(LevelSlicing) {
   t.field("Levels", &LevelSlicing::Levels);
   t.field("UL", &LevelSlicing::UL).required();
+  t.field("PreviousButton", &LevelSlicing::PreviousButton);
+  t.field("NextButton", &LevelSlicing::NextButton);
   t.field("actSl", &LevelSlicing::actSl);
   t.method("NextLevel", &LevelSlicing::NextLevel);
   t.method("PreviousLevel", &LevelSlicing::PreviousLevel);
 }
 
+namespace {
+
+void nameCard(Object& card, int level, bool locked) {
+  card.setName("Уровень " + std::to_string(level));
+  if (Object* number = card.child("Number")) {
+    if (auto* text = number->get<TextMesh>()) text->text = std::to_string(level + 1);
+  }
+  if (Object* lock = card.child("Lock")) lock->setActive(locked);
+}
+
+}  // namespace
+
 void LevelSlicing::onStart() {
   MaxLevel = scene().store().getInt("MaxLevel");
-  // One card at least: the template stays even for a stored value below 0.
-  const int levelCount = static_cast<int>(UL->Levels.size());
-  const int count =
-      static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(int64_t{MaxLevel} + 1, levelCount)));
+  // Every level has a card, the locked ones too, so a child sees what is
+  // still to come; the template stays even when there are no level objects.
+  const int count = std::max(1, static_cast<int>(UL->Levels.size()));
   Levels.resize(count);
   Object& first = *Levels[0];
   StartPos = first.position();
+  nameCard(first, 0, false);
   for (int i = 1; i < count; ++i) {
     Object* card = scene().instantiate(first, object().parent());
     card->setPosition(first.position());
     card->setRotation(first.rotation());
     Levels[i] = card;
     card->get<OpenLevel>()->actualLevel = i;
+    nameCard(*card, i, i > MaxLevel);
     Renderer* picture = UL->Levels[i]->child("холст/Cube.001")->get<Renderer>();
     card->child("Cube.001")->get<Renderer>()->material = picture->material;
   }
   EndPos = {-StartPos.x, StartPos.y, StartPos.z};
   setActualSlide(std::min(MaxLevel, count - 1));
   const Vec3 middle{0, 0, 0};
-  first.setPosition(StartPos);
-  for (int i = 1; i < count; ++i) Levels[i]->setPosition(i == actSl ? middle : EndPos);
+  for (int i = 0; i < count; ++i) {
+    Levels[i]->setPosition(i == actSl ? middle : i < actSl ? EndPos : StartPos);
+  }
+  showButtons();
 }
 
 void LevelSlicing::onUpdate() {
   const float dt = scene().deltaTime();
-  const int last = cardCount() - 1;
   const int a = actSl;
-  // "More than one card" is what the wrap rules need; a "MaxLevel" above the
-  // number of levels would otherwise send a lone card out of the middle.
-  const bool row = last >= 1;
-  for (int i = 0; i <= last; ++i) {
+  // The neighbours glide to their places; cards further off wait there.
+  for (int i = 0; i < cardCount(); ++i) {
     Object& card = *Levels[i];
-    if (i == 0 && a == last && row) {
-      moveTowards(card, StartPos, dt);
-    } else if (i == last && a == 0 && row) {
-      moveTowards(card, EndPos, dt);
-    } else if (i < a - 1 && row) {
-      card.setPosition(EndPos);
-    } else if (i > a + 1 && row) {
-      card.setPosition(StartPos);
+    if (i == a) {
+      moveTowards(card, Vec3(0, 0, 0), dt);
     } else if (i == a - 1) {
       moveTowards(card, EndPos, dt);
     } else if (i == a + 1) {
       moveTowards(card, StartPos, dt);
-    } else if (i == a) {
-      moveTowards(card, Vec3(0, 0, 0), dt);
+    } else {
+      card.setPosition(i < a ? EndPos : StartPos);
     }
   }
+  showButtons();
 }
 
 void LevelSlicing::NextLevel() {
-  setActualSlide(actSl + 2);
-  // Needs three cards: with fewer, the card two ahead is not a waiting one.
-  if (cardCount() >= 3) Levels[actSl]->setPosition(StartPos);
-  setActualSlide(actSl - 1);
+  setActualSlide(actSl + 1);
+  showButtons();
 }
 
 void LevelSlicing::PreviousLevel() {
-  setActualSlide(actSl - 2);
-  if (cardCount() >= 3) Levels[actSl]->setPosition(EndPos);
-  setActualSlide(actSl + 1);
+  setActualSlide(actSl - 1);
+  showButtons();
 }
 
 void LevelSlicing::setActualSlide(int v) {
-  const int count = cardCount();
-  if (v < 0) {
-    v += count;
-  } else if (v >= count) {
-    v -= count;
-  }
-  actSl = v;
+  actSl = std::clamp(v, 0, std::max(0, cardCount() - 1));
+}
+
+void LevelSlicing::showButtons() {
+  if (PreviousButton) PreviousButton->setActive(actSl > 0);
+  if (NextButton) NextButton->setActive(actSl < cardCount() - 1);
 }
 
 void LevelSlicing::moveTowards(Object& card, Vec3 target, float dt) {

@@ -1,6 +1,8 @@
 #pragma once
-// The level chooser's row of cards, one per open level, with one card in the
-// middle of the view. Two buttons slide the row by a card, wrapping around.
+// The level chooser's row of cards, one per level in level order from left
+// to right, with one card in the middle of the view. Levels not yet opened
+// show the locked look and do not open. Two buttons slide the row by a card;
+// each shows only while there is a card on its side.
 
 #include <vector>
 
@@ -17,6 +19,9 @@ class LevelSlicing : public Component {
   // card i opens level i.
   std::vector<Ref<Object>> Levels;
   Ref<UniversalLevel> UL;
+  // The slide buttons, shown only when they have somewhere to go. Optional.
+  Ref<Object> PreviousButton;
+  Ref<Object> NextButton;
 
  private:
   int MaxLevel = 0;
@@ -32,7 +37,9 @@ class LevelSlicing : public Component {
   Vec3 EndPos{0, 0, 0};
 
  public:
-  // Called once before the first frame: builds the row.
+  // Called once before the first frame: builds the row. Each card is named
+  // "Уровень " and its level, so its AvaliableLevel gives a locked level its
+  // look, and a child "Number" with a text mesh shows the level's number.
   void onStart() override;
   // Called once a frame: moves the cards towards their places.
   void onUpdate() override;
@@ -42,8 +49,10 @@ class LevelSlicing : public Component {
 
  private:
   int cardCount() const { return static_cast<int>(Levels.size()); }
-  // Wraps by one period of the row.
+  // Keeps the middle card within the row: the row ends at its first and
+  // last level, so that the cards always stand in level order.
   void setActualSlide(int v);
+  void showButtons();
   void moveTowards(Object& card, Vec3 target, float dt);
 };
 

@@ -11,12 +11,11 @@ PINDORA_COMPONENT(NextLevelButton) {
   t.method("OnButton", &NextLevelButton::OnButton);
 }
 
-void NextLevelButton::onCreate() {
-  actualLevel = scene().store().getInt("actualLevel");
-}
-
 void NextLevelButton::OnButton() {
   Store& store = scene().store();
+  // Read at the press, not at creation: a level opened from the chooser
+  // starts without a reload, after this button was created.
+  actualLevel = store.getInt("actualLevel");
   // A stored level beyond the last one counts as the last: stepping on from it
   // would start a level that does not exist.
   if (actualLevel >= GeneralMaxLevel) {

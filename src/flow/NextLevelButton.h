@@ -11,9 +11,6 @@ class NextLevelButton : public Component {
   // The index of the last level.
   int GeneralMaxLevel = 0;
 
-  // Called once when the object is first active: takes the level being played.
-  void onCreate() override;
-
   void OnButton();
 
  private:

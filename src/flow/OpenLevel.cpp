@@ -2,6 +2,7 @@
 
 #include "canvas/AutoPaintMe.h"
 #include "canvas/AutoPen.h"
+#include "flow/BackButton.h"
 #include "flow/UniversalLevel.h"
 #include "platform/registry.h"
 #include "platform/store.h"
@@ -38,6 +39,8 @@ void OpenLevel::onPointerRelease() {
   if (Object* shown = UL->levelObject(store.getInt("actualLevel"))) shown->setActive(false);
   if (Object* chosen = UL->levelObject(actualLevel)) chosen->setActive(true);
   store.setInt("actualLevel", actualLevel);
+  // Back from this play leads to the chooser again.
+  store.setInt(BackButton::kKey, 2);
   GamePlayCanvas->setActive(true);
   ChooseLevel->setActive(false);
   Object* drawing = scene().findWithTag("Drawing");

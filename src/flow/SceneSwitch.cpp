@@ -1,6 +1,7 @@
 #include "flow/SceneSwitch.h"
 
 #include "flow/SceneLoader.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -13,7 +14,13 @@ void offerInterstitial(Scene& scene) {
 }
 
 void reloadScene(Scene& scene) {
-  scene.findWithTag("WhichScene")->get<SceneLoader>()->OpenScene();
+  Object* flow = scene.findWithTag("WhichScene");
+  SceneLoader* loader = flow ? flow->get<SceneLoader>() : nullptr;
+  if (!loader) {
+    logError("the scene has no SceneLoader on an object tagged \"WhichScene\"; it is not loaded again");
+    return;
+  }
+  loader->OpenScene();
 }
 
 }  // namespace pindora

@@ -61,6 +61,7 @@ struct FieldCodec<UiBinding> {
 PINDORA_COMPONENT(Camera) {
   t.field("orthographic", &Camera::orthographic);
   t.field("fieldOfView", &Camera::fieldOfView);
+  t.field("minAspect", &Camera::minAspect);
   t.field("orthographicSize", &Camera::orthographicSize);
   t.field("nearClip", &Camera::nearClip);
   t.field("farClip", &Camera::farClip);

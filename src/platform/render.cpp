@@ -31,6 +31,24 @@ float Camera::aspect() const {
   return s.x / s.y;
 }
 
+namespace {
+
+// How much taller the view must be than set to show minAspect's width.
+float widening(float minAspect, float aspect) {
+  return minAspect > 0 && aspect > 0 && aspect < minAspect ? minAspect / aspect : 1.0f;
+}
+
+}  // namespace
+
+float Camera::fieldOfViewFor(float a) const {
+  const float t = std::tan(fieldOfView * kDeg2Rad * 0.5f) * widening(minAspect, a);
+  return 2 * std::atan(t) / kDeg2Rad;
+}
+
+float Camera::orthographicSizeFor(float a) const {
+  return orthographicSize * widening(minAspect, a);
+}
+
 Mat4 Camera::view() const {
   const Object& o = object();
   Mat4 world = glm::translate(Mat4(1), o.position()) * glm::mat4_cast(o.rotation());
@@ -39,10 +57,10 @@ Mat4 Camera::view() const {
 
 Mat4 Camera::projection() const {
   if (orthographic) {
-    float h = orthographicSize, w = orthographicSize * aspect();
+    float h = orthographicSizeFor(aspect()), w = h * aspect();
     return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
   }
-  return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, aspect(), nearClip, farClip);
+  return glm::perspectiveLH_NO(fieldOfViewFor(aspect()) * kDeg2Rad, aspect(), nearClip, farClip);
 }
 
 Ray Camera::screenPointToRay(Vec2 screen) const {
@@ -51,11 +69,11 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
   const Object& o = object();
   Ray r;
   if (orthographic) {
-    float h = orthographicSize, w = orthographicSize * aspect();
+    float h = orthographicSizeFor(aspect()), w = h * aspect();
     r.origin = o.position() + o.right() * (ndc.x * w) + o.up() * (ndc.y * h);
     r.direction = glm::normalize(o.forward());
   } else {
-    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    float t = std::tan(fieldOfViewFor(aspect()) * kDeg2Rad * 0.5f);
     Vec3 local(ndc.x * t * aspect(), ndc.y * t, 1);
     r.origin = o.position();
     r.direction = glm::normalize(rotate(o.rotation(), local));
@@ -68,9 +86,10 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
   Vec3 p = Vec3(view() * Vec4(world, 1));
   Vec2 ndc;
   if (orthographic) {
-    ndc = Vec2(p.x / (orthographicSize * aspect()), p.y / orthographicSize);
+    const float h = orthographicSizeFor(aspect());
+    ndc = Vec2(p.x / (h * aspect()), p.y / h);
   } else {
-    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    float t = std::tan(fieldOfViewFor(aspect()) * kDeg2Rad * 0.5f);
     float z = std::fabs(p.z) < 1e-9f ? 1e-9f : p.z;
     ndc = Vec2(p.x / (z * t * aspect()), p.y / (z * t));
   }
@@ -86,8 +105,8 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
 
 float Camera::pixelSize(float distance) const {
   Vec2 size = viewSize(*this);
-  if (orthographic) return 2 * orthographicSize / size.y;
-  return 2 * distance * std::tan(fieldOfView * kDeg2Rad * 0.5f) / size.y;
+  if (orthographic) return 2 * orthographicSizeFor(aspect()) / size.y;
+  return 2 * distance * std::tan(fieldOfViewFor(aspect()) * kDeg2Rad * 0.5f) / size.y;
 }
 
 Vec2 SpriteRenderer::worldSize() const {

@@ -16,6 +16,10 @@ class Camera : public Component {
   bool orthographic = false;
   float fieldOfView = 60;      // vertical, degrees
   float orthographicSize = 5;  // half the view height in world units
+  // On a screen narrower than this aspect (width / height) the view grows
+  // taller instead of losing its sides, so what was made for this aspect
+  // stays whole on any window. 0 keeps the vertical view fixed.
+  float minAspect = 0;
   float nearClip = 0.3f;
   float farClip = 1000;
   Colour background{0.93f, 0.95f, 0.98f, 1};
@@ -28,6 +32,10 @@ class Camera : public Component {
   // first active camera.
   static Camera* main(const Scene& scene);
   float aspect() const;
+  // The vertical field of view (degrees) and orthographic half height in use
+  // on a screen of this aspect, widened for minAspect.
+  float fieldOfViewFor(float aspect) const;
+  float orthographicSizeFor(float aspect) const;
   Mat4 view() const;
   Mat4 projection() const;
   Ray screenPointToRay(Vec2 screen) const;

@@ -399,6 +399,11 @@ class Scene {
   std::shared_ptr<SceneLoad> loadSceneAsync();
   int loadsCompleted() const { return loadsCompleted_; }
 
+  // The game asks to end (a quit button); the program that runs the scene
+  // ends after the frame. Nothing else reads it.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
   // The frame. step() runs steps 1 to 6; endFrame() runs 8 and 9. frame() is
   // both, for the headless runner.
   void step(float realDt);
@@ -469,6 +474,7 @@ class Scene {
   Assets* assets_ = nullptr;
   Services* services_ = nullptr;
   SceneBuilder builder_;
+  bool quitRequested_ = false;
   std::vector<std::unique_ptr<Object>> roots_;
   bool building_ = false;
   uint64_t nextSeq_ = 1;

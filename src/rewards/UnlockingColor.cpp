@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "stencils/AutoPaintController.h"
 #include "platform/store.h"
 #include "rewards/BiggerSmaller.h"
 #include "rewards/Clicking.h"
@@ -74,12 +75,27 @@ void UnlockingColor::onUpdate() {
   }
 }
 
+namespace {
+
+// A swatch that moved under the pointer was not the one the player meant.
+bool paletteStill(Scene& scene) {
+  Object* pc = scene.findWithTag("PaintController");
+  auto* apc = pc ? pc->get<AutoPaintController>() : nullptr;
+  return !apc || apc->takesPress();
+}
+
+}  // namespace
+
 void UnlockingColor::onPointerPress() {
+  pressTaken_ = paletteStill(scene());
+  if (!pressTaken_) return;
   ASClick->play();
   object().setLocalScale(1.2f * PrimalScale);
 }
 
 void UnlockingColor::onPointerRelease() {
+  if (!pressTaken_) return;
+  pressTaken_ = false;
   Object& swatch = object();
   Store& store = scene().store();
   swatch.setLocalScale(PrimalScale);

@@ -41,6 +41,10 @@ class UnlockingColor : public Component {
   void onPointerPress() override;
   void onPointerRelease() override;
 
+ private:
+  // The press came while the palette stood still.
+  bool pressTaken_ = false;
+
   // The store key that marks the colour as bought.
   std::string storeKey() const { return "colorCode" + colorCode; }
 };

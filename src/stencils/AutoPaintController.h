@@ -30,6 +30,11 @@ class AutoPaintController : public Component {
   Ref<Object> Clearer;
   Ref<CrazyDiamond> CD;
   Ref<Roller> rll;
+  // The palette stands still: the camera rests at its painting pose and the
+  // card lies on the sheet. The stencil sequence keeps it; until it is set
+  // no swatch or tool takes a press, so a click never lands on a swatch that
+  // was moving under the pointer.
+  bool Settled = true;
 
   // Called once before the first frame: roller, black, empty gradient.
   void onStart() override;
@@ -43,6 +48,8 @@ class AutoPaintController : public Component {
   void ClearGradient();
   // Hands every gradient colour to the diamond collector.
   void AddGradientInCollector();
+  // Whether a press now is a press on what the player saw.
+  bool takesPress() const { return Settled; }
 
  private:
   void MakeColorsGray();

@@ -45,9 +45,15 @@ void AutoSetColor::onUpdate() {
   }
 }
 
+void AutoSetColor::onPointerPress() {
+  pressTaken_ = APC && APC->takesPress();
+}
+
 void AutoSetColor::onPointerRelease() {
   // A swatch still locked behind a price is switched off.
   if (!enabled() || !APC) return;
+  if (!pressTaken_ || !APC->takesPress()) return;
+  pressTaken_ = false;
   if (APC->actualBrush != Brush::Roller) {
     APC->SetColor(mainColor);
     return;

@@ -29,8 +29,14 @@ class AutoSetColor : public Component {
   void onEnable() override;
   // Called once a frame: switches the collider back on after a pick.
   void onUpdate() override;
+  // Called when the pointer goes down on the swatch.
+  void onPointerPress() override;
   // Called when the pointer comes up after a press on the swatch.
   void onPointerRelease() override;
+
+ private:
+  // The press came while the palette stood still.
+  bool pressTaken_ = false;
 };
 
 }  // namespace pindora

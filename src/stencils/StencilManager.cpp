@@ -36,6 +36,17 @@ PINDORA_COMPONENT(StencilManager) {
 
 namespace {
 
+// The opening: a short wait, then the first card comes in while the camera
+// flies to the painting pose fast enough to rest within a second and a half.
+constexpr float kIntroWait = 0.3f;
+constexpr float kIntroRate = 5.0f;
+// After a card change the camera comes back as briskly, so the next palette
+// is ready soon after its card lies down.
+constexpr float kReturnRate = 4.0f;
+// World units from its target at which the camera lands on it.
+constexpr float kLanding = 0.01f;
+
+
 // The pose of a card at rest over the picture.
 const Vec3 kRestAngles(90, 0, -90);
 
@@ -66,7 +77,8 @@ void StencilManager::onStart() {
   Object* pc = scene().findWithTag("PaintController");
   APC = pc ? pc->get<AutoPaintController>() : nullptr;
   actualStencil = 0;
-  Timer = 2;
+  Timer = kIntroWait;
+  if (APC) APC->Settled = false;
   const size_t n = AllStencil.size();
   St.assign(n, nullptr);
   StSpace.assign(n, 0);
@@ -142,8 +154,10 @@ void StencilManager::onUpdate() {
       ASPaper->pitch -= 0.1f;
       ASPaper->play();
     }
+    if (APC) APC->Settled = false;
     return;
   }
+  bool resting = true;
   if (a < n) {
     if (Object* card = AllStencil[a].get()) {
       const float m = glm::length(card->position());
@@ -152,6 +166,7 @@ void StencilManager::onUpdate() {
         card->setEulerAngles(kRestAngles);
         setShown(ProtectCollision, false);
       } else {
+        resting = false;
         card->translate(-(card->position() / m) * MovingSpeed * dt, Space::World);
         // The card turns to its rest pose in proportion to the way it has come.
         const float m1 = glm::length(card->position());
@@ -165,12 +180,18 @@ void StencilManager::onUpdate() {
   }
   if (DrawPos) cameraStep(a, *DrawPos, dt);
   if (a == 0) setShown(CamBlock, false);
+  if (APC) APC->Settled = resting && (!Cam || !DrawPos || Cam->position() == DrawPos->position());
 }
 
 void StencilManager::cameraStep(int a, Object& target, float dt) {
   if (!Cam || !DrawPos) return;
-  const float k = a > 0 ? 2.0f : 1.0f;
+  const float k = a == 0 ? kIntroRate : &target == DrawPos.get() ? kReturnRate : 2.0f;
   Cam->translate(k * dt * (target.position() - Cam->position()), Space::World);
+  // The approach would never quite arrive: close enough, the camera lands,
+  // so that the palette beside the sheet stands still.
+  if (glm::length(target.position() - Cam->position()) < kLanding) {
+    Cam->setPosition(target.position());
+  }
   Object* ref = a > 0 ? ZoomPos.get() : StartPos.get();
   if (!ref) return;
   const float D = glm::length(DrawPos->position() - ref->position());

@@ -9,8 +9,13 @@ PINDORA_COMPONENT(ToolChanger) {
   t.field("APC", &ToolChanger::APC);
 }
 
+void ToolChanger::onPointerPress() {
+  pressTaken_ = APC && APC->takesPress();
+}
+
 void ToolChanger::onPointerRelease() {
-  if (APC) APC->OnMarkerDown();
+  if (APC && pressTaken_ && APC->takesPress()) APC->OnMarkerDown();
+  pressTaken_ = false;
 }
 
 }  // namespace pindora

@@ -12,7 +12,12 @@ class ToolChanger : public Component {
   Ref<AutoPaintController> APC;
 
   // Called when the pointer comes up after a press on the button.
+  void onPointerPress() override;
   void onPointerRelease() override;
+
+ private:
+  // The press came while the palette stood still.
+  bool pressTaken_ = false;
 };
 
 }  // namespace pindora

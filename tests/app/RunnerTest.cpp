@@ -345,6 +345,26 @@ TEST_F(RunnerTest, MessagesNameTheProgram) {
   EXPECT_EQ(said.str().rfind("pindora: cannot open the store ", 0), 0u) << said.str();
 }
 
+TEST_F(RunnerTest, ASecondRunOnTheSameStoreStopsAndLeavesTheFirstOneItsStore) {
+  RunnerOptions options;
+  options.store = dir + "/store.db";
+  ASSERT_TRUE(start(probeScene(), options));
+  ASSERT_EQ(run("set-int Money 120\n"), Runner::kOk) << err.str();
+
+  Runner second(runner->options());
+  std::ostringstream secondErr;
+  EXPECT_FALSE(second.start(secondErr));
+  EXPECT_EQ(secondErr.str(), "pindora: Pindora is already running with the store " +
+                                 options.store + "; this one stops\n");
+  // The first goes on with its own progress.
+  ASSERT_EQ(run("set-int Money 170\nexpect-int Money 170\n"), Runner::kOk) << err.str();
+
+  // Once it has gone, the store opens again with what it wrote.
+  runner.reset();
+  ASSERT_TRUE(start(probeScene(), options));
+  EXPECT_EQ(run("expect-int Money 170\n"), Runner::kOk) << err.str();
+}
+
 TEST(RunnerArgsTest, OptionsAreCheckedOneByOne) {
   RunnerOptions o;
   std::string error;

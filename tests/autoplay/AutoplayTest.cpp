@@ -13,6 +13,7 @@
 #include "app/Runner.h"
 #include "canvas/AutoPaintMe.h"
 #include "platform/png.h"
+#include "platform/ui.h"
 #include "rewards/CrazyDiamond.h"
 #include "rewards/DiamondMoving.h"
 #include "stencils/StencilManager.h"
@@ -152,6 +153,36 @@ TEST(Autoplay, DrivesAWindowFrameByFrame) {
   ASSERT_EQ(bot.status(), Autoplay::Status::Done) << bot.error();
   EXPECT_EQ(stencils(r).actualStencil, 3);
   EXPECT_EQ(r.store().getInt("Money"), 300);
+}
+
+TEST(Autoplay, ThePlayersClickReachesTheEndScreenOnceTheBotIsDone) {
+  // As a window does it: each frame the player's input first, then the bot.
+  Runner r(options(makeScene("handback", inSquare)));
+  std::ostringstream err;
+  ASSERT_TRUE(r.start(err)) << err.str();
+  Autoplay bot(r);
+  Vec2 player{5, 5};
+  bool down = false;
+  auto frame = [&] {
+    r.scene().setPointer(player, down);
+    bot.drive(r.scene());
+    r.frame();
+  };
+  for (int i = 0; i < 100000 && bot.status() == Autoplay::Status::Running; ++i) frame();
+  ASSERT_EQ(bot.status(), Autoplay::Status::Done) << bot.error();
+
+  UiButton* next = nullptr;
+  for (UiButton* b : r.scene().findComponents<UiButton>()) {
+    if (b->isActiveAndEnabled() && b->object().path() == "GamePlay/FinalButtons/Next") next = b;
+  }
+  ASSERT_NE(next, nullptr);
+  player = next->screenRect().centre();
+  down = true;
+  frame();
+  down = false;
+  frame();
+  // The last level's next button asks for the chooser.
+  EXPECT_EQ(r.store().getInt("Scene"), 2) << "the click on next was lost";
 }
 
 TEST(Autoplay, GivesUpOnAStencilThatCannotBeFinished) {

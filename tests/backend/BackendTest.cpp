@@ -10,6 +10,7 @@
 #include "backend/Audio.h"
 #include "backend/GlMeshes.h"
 #include "backend/Options.h"
+#include "backend/WindowIcon.h"
 #include "platform/assets.h"
 
 namespace pindora {
@@ -96,6 +97,25 @@ TEST(Options, RejectsBadArgumentsNamingThem) {
     EXPECT_FALSE(parseGameArgs(c.args, o, error)) << c.args[0];
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(WindowIcon, APalettePaintedOnAVioletTileWithClearCorners) {
+  for (int size : {32, 64}) {
+    SCOPED_TRACE(size);
+    const std::vector<uint8_t> icon = drawWindowIcon(size);
+    ASSERT_EQ(icon.size(), static_cast<size_t>(size * size * 4));
+    auto at = [&](float fx, float fy) {
+      const int x = static_cast<int>(fx * size), y = static_cast<int>(fy * size);
+      return &icon[(static_cast<size_t>(y) * size + x) * 4];
+    };
+    EXPECT_EQ(at(0, 0)[3], 0) << "the tile's rounded corner is clear";
+    const uint8_t* edge = at(0.05f, 0.5f);
+    EXPECT_EQ(edge[3], 255);
+    EXPECT_GT(edge[2], edge[1]) << "violet tile";
+    const uint8_t* middle = at(0.5f, 0.5f);
+    EXPECT_GT(middle[0], 240) << "paper in the middle";
+    EXPECT_GT(middle[1], 230);
   }
 }
 

@@ -191,9 +191,13 @@ class PaintingScene : public SceneFixture {
     pts.push_back(over(x, y1));
     stroke(pts);
   }
-  // Lets the current card come to rest, with the shield off.
+  // Lets the current card come to rest, with the shield off and the camera
+  // landed, so that the palette takes presses.
   void waitForCard() {
-    for (int i = 0; i < 600 && (sm->Timer >= 0 || shield->activeSelf()); ++i) wait(kDt);
+    for (int i = 0; i < 600 && (sm->Timer >= 0 || shield->activeSelf() || !apc->takesPress());
+         ++i) {
+      wait(kDt);
+    }
   }
   void start() {
     canvas->setEnabled(true);

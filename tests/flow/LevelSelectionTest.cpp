@@ -22,8 +22,9 @@ constexpr Vec3 kMiddle{0, 0, 0};
 
 // The chooser up with "MaxLevel" set, row built, no card moved yet.
 struct Chooser : FlowScene {
-  explicit Chooser(int maxLevel, int levels = kLevels) {
+  explicit Chooser(int maxLevel, int levels = kLevels, std::function<void(Scene&)> more = {}) {
     levelCount = levels;
+    extra = std::move(more);
     store.setInt("Scene", 2);
     store.setInt("MaxLevel", maxLevel);
     start(0.0f);
@@ -38,14 +39,16 @@ void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, eps);
 }
 
-TEST(LevelRow, HoldsOneCardPerOpenLevelShowingThatLevelsPicture) {
+TEST(LevelRow, HoldsOneCardPerLevelInLevelOrderShowingThatLevelsPicture) {
   Chooser f(3);
-  ASSERT_EQ(f.cards(), 4);
-  EXPECT_EQ(f.row().Levels[0].get(), f.at("ChooseLevel/Card"));
-  // The copies: card 0 is the scene's own template.
-  for (int i = 1; i < 4; ++i) {
+  ASSERT_EQ(f.cards(), FlowScene::kLevels);
+  // The template is card 0; each card is named after its level, so that
+  // AvaliableLevel on it gives the levels not yet opened their locked look.
+  EXPECT_EQ(f.row().Levels[0].get(), f.at("ChooseLevel/Уровень 0"));
+  for (int i = 1; i < FlowScene::kLevels; ++i) {
     SCOPED_TRACE(i);
     Object* card = f.row().Levels[i].get();
+    EXPECT_EQ(card->name(), "Уровень " + std::to_string(i));
     EXPECT_EQ(card->get<OpenLevel>()->actualLevel, i);
     EXPECT_EQ(card->parent(), f.at("ChooseLevel"));
     EXPECT_EQ(card->child("Cube.001")->get<MeshRenderer>()->material,
@@ -62,16 +65,12 @@ TEST(LevelRow, NeverHoldsMoreCardsThanLevels) {
   EXPECT_EQ(f.row().actSl, FlowScene::kLevels - 1);
 }
 
-TEST(LevelRow, ASingleOpenLevelComesToTheMiddleAndTheButtonsChangeNothing) {
+TEST(LevelRow, ALoneCardComesToTheMiddleAndTheButtonsChangeNothing) {
   // Also with a "MaxLevel" beyond a one-level game.
-  for (auto [maxLevel, levels] : {std::pair{0, 10}, std::pair{5, 1}}) {
+  for (int maxLevel : {0, 5}) {
     SCOPED_TRACE("MaxLevel " + std::to_string(maxLevel));
-    Chooser f(maxLevel, levels);
+    Chooser f(maxLevel, 1);
     ASSERT_EQ(f.cards(), 1);
-    expectNear(f.card(0), kStart);
-    f.frames(1);
-    EXPECT_LT(f.card(0).x, kStart.x);
-    EXPECT_GT(f.card(0).x, kStart.x * 0.9f);
     f.row().NextLevel();
     f.row().PreviousLevel();
     f.row().PreviousLevel();
@@ -81,60 +80,60 @@ TEST(LevelRow, ASingleOpenLevelComesToTheMiddleAndTheButtonsChangeNothing) {
   }
 }
 
-TEST(LevelRow, TheNewestLevelStartsInTheMiddleAndTheFirstFollowsItByTheWrap) {
+TEST(LevelRow, TheNewestOpenLevelStandsInTheMiddleEarlierOnesLeftLaterOnesRight) {
   Chooser f(3);
   EXPECT_EQ(f.row().actSl, 3);
-  expectNear(f.card(3), kMiddle);
-  expectNear(f.card(1), kEnd);
-  expectNear(f.card(2), kEnd);
-  expectNear(f.card(0), kStart);
-  f.frames(120);
-  expectNear(f.card(3), kMiddle);
-  expectNear(f.card(1), kEnd);
-  expectNear(f.card(2), kEnd);
-  expectNear(f.card(0), kStart);
+  for (int frames : {0, 120}) {
+    SCOPED_TRACE(frames);
+    f.frames(frames);
+    expectNear(f.card(3), kMiddle);
+    for (int i : {0, 1, 2}) expectNear(f.card(i), kEnd);
+    for (int i = 4; i < FlowScene::kLevels; ++i) expectNear(f.card(i), kStart);
+  }
 }
 
-TEST(LevelRow, NextSlidesTheFirstCardInAfterTheLast) {
+TEST(LevelRow, NextGlidesTheFollowingCardIn) {
   Chooser f(3);
   f.row().NextLevel();
-  EXPECT_EQ(f.row().actSl, 0);
+  EXPECT_EQ(f.row().actSl, 4);
   f.frames(1);
-  // Cards 1 and 2 now wait after the middle; card 3 glides off, it does not jump.
-  expectNear(f.card(1), kStart);
-  expectNear(f.card(2), kStart);
+  // Card 3 glides off to the left, it does not jump; card 4 comes in.
   EXPECT_LT(f.card(3).x, 0);
   EXPECT_GT(f.card(3).x, kEnd.x * 0.1f);
+  EXPECT_LT(f.card(4).x, kStart.x);
   f.frames(600);
-  expectNear(f.card(0), kMiddle, 1e-3f);
+  expectNear(f.card(4), kMiddle, 1e-3f);
   expectNear(f.card(3), kEnd, 1e-3f);
-  expectNear(f.card(1), kStart, 1e-3f);
+  expectNear(f.card(5), kStart, 1e-3f);
 }
 
-TEST(LevelRow, NextAndPreviousWrapAround) {
+TEST(LevelRow, SlidingStopsAtEitherEndAndEachButtonShowsOnlyWhenItCanSlide) {
+  Object* previous = nullptr;
+  Object* next = nullptr;
+  Chooser f(1, 3, [&](Scene& s) {
+    previous = s.createObject("Previous");
+    next = s.createObject("Next");
+    auto* row = s.find("ChooseLevel/Row")->get<LevelSlicing>();
+    row->PreviousButton = previous;
+    row->NextButton = next;
+  });
   struct Step {
     bool next;
-    int expected;
+    int middle;
   };
-  // From card 3 of four.
-  const std::vector<Step> steps = {{true, 0},  {true, 1}, {false, 0}, {false, 3},
-                                   {false, 2}, {true, 3}, {true, 0}};
-  Chooser f(3);
-  for (const Step& s : steps) {
-    if (s.next) {
-      f.row().NextLevel();
-    } else {
-      f.row().PreviousLevel();
-    }
-    EXPECT_EQ(f.row().actSl, s.expected) << (s.next ? "next" : "previous");
+  // From card 1 of three: level order, no wrap at either end.
+  const std::vector<Step> steps = {{true, 2},  {true, 2},  {false, 1},
+                                   {false, 0}, {false, 0}, {true, 1}};
+  EXPECT_TRUE(previous->activeSelf());
+  EXPECT_TRUE(next->activeSelf());
+  for (const Step& st : steps) {
+    st.next ? f.row().NextLevel() : f.row().PreviousLevel();
     f.frames(10);
+    SCOPED_TRACE(std::string(st.next ? "next" : "previous") + " to " + std::to_string(st.middle));
+    EXPECT_EQ(f.row().actSl, st.middle);
+    EXPECT_EQ(previous->activeSelf(), st.middle > 0);
+    EXPECT_EQ(next->activeSelf(), st.middle < 2);
   }
-  // Two cards: the wrap still alternates between them.
-  Chooser two(1);
-  two.row().NextLevel();
-  EXPECT_EQ(two.row().actSl, 0);
-  two.row().PreviousLevel();
-  EXPECT_EQ(two.row().actSl, 1);
 }
 
 TEST(OpenLevel, OpeningACardSwitchesTheLevelObjectsAndStartsPlay) {

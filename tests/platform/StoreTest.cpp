@@ -778,6 +778,9 @@ struct ModelSink {
     StoreSink sink{*store};
     frameWrites(g, sink);
     store->commit();
+    // A commit that meets the WAL being trimmed leaves the frame pending for
+    // the next one; only what is on disk may be reported.
+    if (store->unsaved()) continue;
     if (write(reportFd, &g, sizeof g) != sizeof g) _exit(4);
   }
 }

@@ -11,13 +11,16 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Runner.h"
 #include "canvas/AutoPaintMe.h"
 #include "canvas/AutoPen.h"
 #include "flow/NextLevelButton.h"
 #include "flow/UniversalLevel.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "stencils/ActivatingVictoryMusic.h"
 #include "stencils/StencilManager.h"
 #include "support/TestSupport.h"
@@ -206,22 +209,140 @@ TEST(GameSceneFaults, AMissingReferenceOrTagIsOneLineNotACrash) {
   }
 }
 
-TEST_F(GameSceneTest, ChooserShowsOneCardAndItsCardOpensTheLevel) {
+TEST_F(GameSceneTest, ChooserShowsEveryLevelLockedOnesLockedAndTheOpenCardOpensItsLevel) {
   start();
   ASSERT_EQ(run("frames 2\ntap MenuCanvas/Levels\nframes 2\n"), Runner::kOk) << err_.str();
   EXPECT_TRUE(activeInHierarchy("ChooseLevel"));
   EXPECT_FALSE(activeInHierarchy("GamePlay/Levels"));
   EXPECT_FALSE(activeInHierarchy("MenuCanvas"));
-  // With nothing finished yet only level 0 is open: the template card alone.
-  EXPECT_EQ(find("ChooseLevel/Row")->children().size(), 2u);
+  // With nothing finished yet only level 0 is open; the others are there,
+  // numbered, with the locked look, and nothing to slide back to.
+  EXPECT_EQ(find("ChooseLevel/Row")->children().size(), 1u + kLevels);
+  for (int i = 0; i < kLevels; ++i) {
+    SCOPED_TRACE(i);
+    const std::string card = "ChooseLevel/Row/Уровень " + std::to_string(i);
+    ASSERT_NE(find(card), nullptr);
+    EXPECT_EQ(find(card + "/Number")->get<TextMesh>()->text, std::to_string(i + 1));
+    EXPECT_EQ(activeInHierarchy(card + "/Lock"), i > 0);
+    const MaterialPtr& face = find(card + "/Cube.001")->get<MeshRenderer>()->material;
+    EXPECT_EQ(face->name == "CardLocked", i > 0) << face->name;
+  }
+  EXPECT_FALSE(activeInHierarchy("ChooseLevel/ChooserCanvas/Previous"));
+  EXPECT_TRUE(activeInHierarchy("ChooseLevel/ChooserCanvas/Next"));
 
-  ASSERT_EQ(run("seconds 3\ntap ChooseLevel/Row/Card\nframes 2\n"), Runner::kOk) << err_.str();
+  // A locked card does nothing; the open one starts its level.
+  ASSERT_EQ(run("call ChooseLevel/Row/Slider LevelSlicing NextLevel\nseconds 3\n"
+                "tap ChooseLevel/Row/Уровень 1\nframes 2\n"),
+            Runner::kOk)
+      << err_.str();
+  EXPECT_TRUE(activeInHierarchy("ChooseLevel"));
+  ASSERT_EQ(run("call ChooseLevel/Row/Slider LevelSlicing PreviousLevel\nseconds 3\n"
+                "tap ChooseLevel/Row/Уровень 0\nframes 2\n"),
+            Runner::kOk)
+      << err_.str();
   EXPECT_FALSE(activeInHierarchy("ChooseLevel"));
   EXPECT_TRUE(activeInHierarchy("PlayCanvas"));
   Object* drawing = activeDrawing();
   ASSERT_NE(drawing, nullptr);
   EXPECT_EQ(drawing->path(), "GamePlay/Levels/Уровень 0/Drawing");
   EXPECT_TRUE(drawing->get<AutoPaintMe>()->enabled());
+}
+
+TEST_F(GameSceneTest, AReopenedLevelStartsWithCleanCardsAsOnAFreshStart) {
+  start();
+  // The cards and the sheet of level 1 as a fresh start shows them, once the
+  // first card rests.
+  const std::string level = "GamePlay/Levels/Уровень 0/";
+  auto pixels = [&] {
+    std::vector<std::vector<uint8_t>> out;
+    for (const char* part : {"Stencil 0", "Stencil 1", "Drawing"}) {
+      Object* o = find(level + part);
+      EXPECT_NE(o, nullptr) << part;
+      if (!o) continue;
+      const Texture& t = *o->get<SpriteRenderer>()->sprite->texture;
+      out.emplace_back(t.data(), t.data() + t.byteSize());
+    }
+    return out;
+  };
+  ASSERT_EQ(run("frames 2\ntap MenuCanvas/Play\nseconds 6\n"), Runner::kOk) << err_.str();
+  const auto fresh = pixels();
+  ASSERT_EQ(fresh.size(), 3u);
+
+  // Painted to its end, then opened again from the chooser in the same run.
+  ASSERT_EQ(run("autoplay\nseconds 2\ntap PlayCanvas/End/Card/Levels\nseconds 3\n"
+                "call ChooseLevel/Row/Slider LevelSlicing PreviousLevel\nseconds 3\n"
+                "tap ChooseLevel/Row/Уровень 0\nseconds 6\n"),
+            Runner::kOk)
+      << err_.str();
+  ASSERT_EQ(activeDrawing()->path(), level + "Drawing");
+  const auto again = pixels();
+  ASSERT_EQ(again.size(), fresh.size());
+  for (size_t i = 0; i < fresh.size(); ++i) EXPECT_TRUE(again[i] == fresh[i]) << "texture " << i;
+}
+
+TEST_F(GameSceneTest, TheWindowsAutoplayColoursPictureAfterPictureUntilStopped) {
+  start();
+  AutoplayLoop loop(*runner_);
+  Scene& scene = runner_->scene();
+  // Two pictures, the click on next in between.
+  for (int i = 0; i < 60 * 120 && loop.picturesDone() < 2; ++i) {
+    loop.drive(scene);
+    runner_->frame();
+  }
+  ASSERT_EQ(loop.picturesDone(), 2);
+  EXPECT_EQ(runner_->store().getInt("MaxLevel"), 2);
+  EXPECT_EQ(runner_->store().getInt("actualLevel"), 1);
+
+  // A key or click stops it: the pointer is the player's from then on.
+  loop.stop();
+  EXPECT_FALSE(loop.running());
+  scene.setPointer({3, 4}, true);
+  for (int i = 0; i < 10; ++i) {
+    loop.drive(scene);
+    EXPECT_EQ(scene.input().pointer, Vec2(3, 4));
+    EXPECT_TRUE(scene.input().pointerDown);
+    runner_->frame();
+  }
+}
+
+TEST_F(GameSceneTest, BackInPlayReturnsToWherePlayWasEntered) {
+  start();
+  // From the menu, also after "Paint again" reloaded the scene.
+  ASSERT_EQ(run("frames 2\ntap MenuCanvas/Play\nseconds 1\n"
+                "call PlayCanvas/End/Card/Retry RetryButton OnButton\nseconds 2\n"),
+            Runner::kOk)
+      << err_.str();
+  ASSERT_TRUE(activeInHierarchy("PlayCanvas"));
+  ASSERT_EQ(run("tap PlayCanvas/Back\nseconds 2\n"), Runner::kOk) << err_.str();
+  EXPECT_TRUE(activeInHierarchy("MenuCanvas"));
+  EXPECT_FALSE(activeInHierarchy("ChooseLevel"));
+
+  // From the chooser.
+  ASSERT_EQ(run("tap MenuCanvas/Levels\nseconds 3\ntap ChooseLevel/Row/Уровень 0\nseconds 1\n"
+                "tap PlayCanvas/Back\nseconds 2\n"),
+            Runner::kOk)
+      << err_.str();
+  EXPECT_TRUE(activeInHierarchy("ChooseLevel"));
+  EXPECT_FALSE(activeInHierarchy("MenuCanvas"));
+  EXPECT_EQ(runner_->store().getInt("Scene"), 0);
+}
+
+TEST_F(GameSceneTest, QuitInTheMenuAsksFirst) {
+  start();
+  Scene& scene = runner_->scene();
+  ASSERT_EQ(run("frames 2\ntap MenuCanvas/Quit\nframes 1\n"), Runner::kOk) << err_.str();
+  EXPECT_TRUE(activeInHierarchy("MenuCanvas/QuitQuestion"));
+  EXPECT_FALSE(scene.quitRequested());
+  // The question covers the menu: its buttons take no click meanwhile.
+  ASSERT_EQ(run("tap MenuCanvas/Play\nframes 1\n"), Runner::kOk) << err_.str();
+  EXPECT_TRUE(activeInHierarchy("MenuCanvas"));
+  ASSERT_EQ(run("tap MenuCanvas/QuitQuestion/Panel/Stay\nframes 1\n"), Runner::kOk) << err_.str();
+  EXPECT_FALSE(activeInHierarchy("MenuCanvas/QuitQuestion"));
+  EXPECT_FALSE(scene.quitRequested());
+  ASSERT_EQ(run("tap MenuCanvas/Quit\nframes 1\ntap MenuCanvas/QuitQuestion/Panel/Leave\n"),
+            Runner::kOk)
+      << err_.str();
+  EXPECT_TRUE(scene.quitRequested());
 }
 
 }  // namespace

@@ -87,6 +87,21 @@ TEST(Palette, RemovingTakesTheFirstEqualEntry) {
   EXPECT_EQ(s.apc->gradientColor[1], red);
 }
 
+TEST(Palette, SwatchesAndToolTakeNoPressUntilThePaletteHasSettled) {
+  PaintingScene s;
+  s.start();
+  s.wait(0.1f);
+  // The camera is still flying in: what lies under the pointer now is not
+  // what the player aimed at.
+  s.tap(PaintingScene::overSwatch(0));
+  s.tap(PaintingScene::overToolButton());
+  EXPECT_TRUE(s.apc->gradientColor.empty());
+  EXPECT_EQ(s.apc->actualBrush, Brush::Roller);
+  s.waitForCard();
+  s.tap(PaintingScene::overSwatch(0));
+  EXPECT_EQ(s.apc->gradientColor.size(), 1u);
+}
+
 TEST(Palette, ASwatchIgnoresThePointerBrieflyAfterAPick) {
   Palette s;
   s.tap(PaintingScene::overSwatch(0));

@@ -91,13 +91,18 @@ TEST(StencilManager, CardsCameraAndPaperSoundFollowThePhases) {
   s.start();
   Object* first = s.sm->AllStencil[0].get();
   const Vec3 startPos = first->position();
-  run(1.9f);
-  // The first card waits through the intro while the camera flies at rate 1.
+  run(0.25f);
+  // The first card waits a moment while the camera flies; the palette takes
+  // no press while it moves.
   EXPECT_EQ(first->position(), startPos);
   EXPECT_TRUE(s.camBlock->activeSelf());
   EXPECT_LT(s.cam->position().y, 12.0f);
-  run(1.0f);
+  EXPECT_FALSE(s.apc->takesPress());
+  // Within a second and a half all has settled: card down, camera landed.
+  run(1.25f);
   EXPECT_EQ(first->position(), Vec3(0));
+  EXPECT_EQ(s.cam->position(), s.drawPos->position());
+  EXPECT_TRUE(s.apc->takesPress());
   EXPECT_FALSE(s.shield->activeSelf());
   EXPECT_FALSE(s.camBlock->activeSelf());
   const Vec3 rest = first->eulerAngles();

@@ -41,15 +41,18 @@ TEST(LevelBuild, MaskIsOpenExactlyInsideTheShapeAndOpaqueElsewhere) {
   const lb::Image& right = halves.rendered.masks[1];
 
   EXPECT_EQ(alpha(left, 40, 10), 0);
-  EXPECT_EQ(alpha(left, 269, 369), 0);
-  // Column 270 is half covered by the left shape: it stays on the card.
-  EXPECT_EQ(alpha(left, 270, 100), 255);
+  EXPECT_EQ(alpha(left, 267, 369), 0);
   EXPECT_EQ(alpha(left, 39, 100), 255);
   EXPECT_EQ(alpha(left, 100, 9), 255);
   EXPECT_EQ(alpha(left, 100, 370), 255);
-  EXPECT_EQ(alpha(right, 270, 100), 0);
-  EXPECT_EQ(alpha(right, 269, 100), 255);
-  EXPECT_EQ(halves.rendered.openPixels, (std::vector<int>{230 * 360, 230 * 360}));
+  EXPECT_EQ(alpha(right, 272, 100), 0);
+  // Columns 268 to 271 lie under the line: no stencil opens them, though
+  // both shapes reach under it.
+  for (int x = 268; x <= 271; ++x) {
+    EXPECT_EQ(alpha(left, x, 100), 255) << x;
+    EXPECT_EQ(alpha(right, x, 100), 255) << x;
+  }
+  EXPECT_EQ(halves.rendered.openPixels, (std::vector<int>{228 * 360, 228 * 360}));
 
   const Built disc = build(kData / "good/02-disc");
   for (const Built* level : {&halves, &disc}) {
@@ -64,11 +67,54 @@ TEST(LevelBuild, MaskIsOpenExactlyInsideTheShapeAndOpaqueElsewhere) {
   for (int row = 0; row < d.height; ++row) {
     for (int x = 0; x < d.width; ++x) {
       const double dist = std::hypot(x + 0.5 - 256, row + 0.5 - 192);
-      if (dist < r - 0.75) {
+      if (disc.rendered.lines.alpha(x, row) >= lb::kLineHides) {
+        EXPECT_EQ(alpha(d, x, row), 255) << x << "," << row << " is under the line";
+      } else if (dist < r - 0.75) {
         EXPECT_EQ(alpha(d, x, row), 0) << x << "," << row;
       } else if (dist > r - 0.4) {
         EXPECT_EQ(alpha(d, x, row), 255) << x << "," << row;
       }
+    }
+  }
+}
+
+TEST(LevelBuild, NoStencilOpensWhatTheRollerNeverReaches) {
+  // The disc's surround covers the whole paint area, but the ribbon never
+  // paints the texture's last column nor its top row (row 0 of the image).
+  const Built disc = build(kData / "good/02-disc");
+  const lb::Image& around = disc.rendered.masks[1];
+  EXPECT_EQ(alpha(around, 510, 200), 0);
+  EXPECT_EQ(alpha(around, 511, 200), 255);
+  EXPECT_EQ(alpha(around, 100, 1), 0);
+  EXPECT_EQ(alpha(around, 100, 0), 255);
+}
+
+TEST(LevelBuild, CheckRejectsOpenPixelsNoOneCanColour) {
+  // Masks made by hand, as a broken build step might leave them.
+  struct Case {
+    const char* what;
+    const char* folder;
+    int x, row;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"under the line art", "good/01-halves", 270, 100,
+       "1 open pixels lie under the line art, where no one can see whether they are coloured, "
+       "at x 270 to 270, y 283 to 283"},
+      {"in the last column", "good/02-disc", 511, 200, "1 open pixels lie in the picture's last"},
+      {"in the top row", "good/02-disc", 100, 0, "roller never reaches, at x 100 to 100, y 383"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Built b = build(kData / c.folder);
+    EXPECT_NO_THROW(lb::checkLevel(b.source, b.rendered));
+    b.rendered.masks[1].at(c.x, c.row)[3] = 0;
+    try {
+      lb::checkLevel(b.source, b.rendered);
+      ADD_FAILURE() << "accepted";
+    } catch (const lb::LevelError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("stencil 1"), std::string::npos) << e.what();
     }
   }
 }
@@ -170,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"outside-sheet",
                    {"stencil 1 'Second'", "1000 open pixels lie outside the sheet", "x 30 to 39"}},
         BrokenCase{"too-few-open", {"stencil 1 'Second'", "only 190 open pixels", "at least 200"}},
-        BrokenCase{"uncovered", {"82800 of 165600 sheet pixels", "50.0 %", "never be coloured"}},
+        BrokenCase{"uncovered", {"82080 of 164160 sheet pixels", "50.0 %", "never be coloured"}},
         BrokenCase{"no-group", {"picture.svg", "no group with id=\"wings\""}},
         BrokenCase{"palette-size", {"stencils[1].palette", "holds 4 colours, needs 5 to 8"}},
         BrokenCase{"bad-colour", {"stencils[1].palette[4]", "#rrggbb"}}),
@@ -182,9 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LevelBuild, UncoveredShareJustUnderTheLimitPasses) {
   // 2 % of the halves' sheet left open in no stencil is still a good picture;
-  // one pixel more is not.
+  // one pixel more is not. The paper under the line needs no stencil.
   Built b = build(kData / "good/01-halves");
-  const int sheet = 460 * 360;
+  const int sheet = 456 * 360;
   const int allowed = int(sheet * lb::kMaxUncoveredShare);
   auto coverRightColumns = [&](int pixels) {
     Built copy = b;
@@ -223,7 +269,7 @@ TEST(LevelBuild, BuildAllWritesTexturesAndManifest) {
   const nlohmann::json& stencil = first.at("stencils")[1];
   EXPECT_EQ(stencil.at("name"), "Right");
   EXPECT_EQ(stencil.at("mask"), "levels/01-halves/mask1.png");
-  EXPECT_EQ(stencil.at("open"), 230 * 360);
+  EXPECT_EQ(stencil.at("open"), 228 * 360);
   ASSERT_EQ(stencil.at("palette").size(), 8u);
   EXPECT_EQ(stencil.at("palette")[0], nlohmann::json({{"colour", "#111111"}}));
   EXPECT_EQ(stencil.at("palette")[7], nlohmann::json({{"colour", "#888888"}, {"price", 300}}));

@@ -33,6 +33,17 @@ inline constexpr unsigned kMaxImageSide = 8192;
 inline constexpr int kOpenCoverage = 250;
 // A pixel belongs to the sheet where the sheet shapes cover at least half.
 inline constexpr int kSheetCoverage = 128;
+// Line art at least this strong (of 255) hides the paper under it, so no
+// stencil opens such a pixel: a child could never see that it is still white.
+inline constexpr int kLineHides = 128;
+
+// Whether the roller's ribbon can colour pixel (x, y) (texture coordinates, y
+// upward) of a picture of this size. A ribbon piece covers the block between
+// its corners without its last row and column, so the texture's last column
+// and top row never take its paint.
+inline bool rollerReaches(int x, int y, int width, int height) {
+  return x >= 0 && y >= 0 && x < width - 1 && y < height - 1;
+}
 
 // Straight (not premultiplied) RGBA, 8 bits per channel, rows top first as in
 // a PNG file.

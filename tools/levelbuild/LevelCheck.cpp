@@ -46,6 +46,9 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
                      paintAreaText() + ")");
   }
   auto isSheet = [&](int x, int row) { return blank.alpha(x, row) != 0; };
+  const Image& lines = rendered.lines;
+  const bool hasLines = lines.width == width && lines.height == height;
+  auto underLine = [&](int x, int row) { return hasLines && lines.alpha(x, row) >= kLineHides; };
 
   for (std::size_t k = 0; k < rendered.masks.size(); ++k) {
     const Image& mask = rendered.masks[k];
@@ -56,13 +59,15 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
                        std::to_string(mask.height) + " but the picture is " +
                        std::to_string(width) + " x " + std::to_string(height));
     }
-    Finding outsidePaint, outsideSheet;
+    Finding outsidePaint, outsideSheet, underLines, unreachable;
     for (int row = 0; row < height; ++row) {
       const int y = height - 1 - row;
       for (int x = 0; x < width; ++x) {
         if (mask.alpha(x, row) != 0) continue;
         if (!inPaintArea(x, y)) outsidePaint.add(x, y);
         if (!isSheet(x, row)) outsideSheet.add(x, y);
+        if (underLine(x, row)) underLines.add(x, y);
+        if (!rollerReaches(x, y, width, height)) unreachable.add(x, y);
       }
     }
     if (outsidePaint.count > 0) {
@@ -73,6 +78,18 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
     if (outsideSheet.count > 0) {
       throw LevelError(stencilName + ": " + std::to_string(outsideSheet.count) +
                        " open pixels lie outside the sheet, at " + outsideSheet.where());
+    }
+    if (underLines.count > 0) {
+      throw LevelError(stencilName + ": " + std::to_string(underLines.count) +
+                       " open pixels lie under the line art, where no one can see whether they"
+                       " are coloured, at " +
+                       underLines.where());
+    }
+    if (unreachable.count > 0) {
+      throw LevelError(stencilName + ": " + std::to_string(unreachable.count) +
+                       " open pixels lie in the picture's last column or top row, which the"
+                       " roller never reaches, at " +
+                       unreachable.where());
     }
     if (rendered.openPixels[k] < kMinOpenPixels) {
       throw LevelError(stencilName + ": only " + std::to_string(rendered.openPixels[k]) +
@@ -85,7 +102,9 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
   for (int row = 0; row < height; ++row) {
     const int y = height - 1 - row;
     for (int x = 0; x < width; ++x) {
-      if (!inPaintArea(x, y) || !isSheet(x, row)) continue;
+      // Paper that the lines hide or the roller never reaches needs no stencil.
+      if (!inPaintArea(x, y) || !isSheet(x, row) || underLine(x, row)) continue;
+      if (!rollerReaches(x, y, width, height)) continue;
       ++sheetPixels;
       const bool open = std::any_of(rendered.masks.begin(), rendered.masks.end(),
                                     [&](const Image& m) { return m.alpha(x, row) == 0; });

@@ -166,10 +166,14 @@ Image paperCard(const std::vector<bool>& open, int width, int height) {
   return card;
 }
 
-Image maskFromCoverage(const std::vector<std::uint8_t>& cov, int width, int height,
-                       std::vector<bool>* openOut) {
+// paintable is empty for a mask of the wrong size, which the check reports.
+Image maskFromCoverage(const std::vector<std::uint8_t>& cov, const std::vector<bool>& paintable,
+                       int width, int height, std::vector<bool>* openOut) {
   std::vector<bool> open(cov.size());
-  for (std::size_t i = 0; i < cov.size(); ++i) open[i] = cov[i] >= kOpenCoverage;
+  const bool sized = paintable.size() == cov.size();
+  for (std::size_t i = 0; i < cov.size(); ++i) {
+    open[i] = cov[i] >= kOpenCoverage && (!sized || paintable[i]);
+  }
   Image card = paperCard(open, width, height);
   *openOut = std::move(open);
   return card;
@@ -235,16 +239,28 @@ RenderedLevel renderLevel(const LevelSource& level) {
     Surface lines = renderGroup(handle.get(), level, "lines", width, height);
     out.lines = straightColour(lines.get(), width, height);
   }
+  // What a stencil may open: its shapes say where, but never a pixel the
+  // roller cannot colour or the line art hides.
+  std::vector<bool> canPaint(std::size_t(width) * height);
+  for (int row = 0; row < height; ++row) {
+    for (int x = 0; x < width; ++x) {
+      canPaint[std::size_t(row) * width + x] =
+          rollerReaches(x, height - 1 - row, width, height) && out.lines.alpha(x, row) < kLineHides;
+    }
+  }
   for (const StencilSource& stencil : level.stencils) {
     std::vector<bool> open;
     if (!stencil.group.empty()) {
       Surface s = renderGroup(handle.get(), level, stencil.group, width, height);
-      out.masks.push_back(maskFromCoverage(coverage(s.get(), width, height), width, height, &open));
+      out.masks.push_back(
+          maskFromCoverage(coverage(s.get(), width, height), canPaint, width, height, &open));
     } else {
       const Image painted = readPng(stencil.maskImage);
       std::vector<std::uint8_t> cov(std::size_t(painted.width) * painted.height);
       for (std::size_t i = 0; i < cov.size(); ++i) cov[i] = painted.rgba[i * 4 + 3];
-      out.masks.push_back(maskFromCoverage(cov, painted.width, painted.height, &open));
+      const std::vector<bool> none;
+      out.masks.push_back(maskFromCoverage(cov, cov.size() == canPaint.size() ? canPaint : none,
+                                           painted.width, painted.height, &open));
     }
     out.openPixels.push_back(countOpenInPaintArea(out.masks.back()));
   }
