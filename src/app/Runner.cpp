@@ -656,8 +656,9 @@ int Runner::runLine(const std::string& line, const std::string& where, std::ostr
     TexturePtr have = decodePng(bytes.data(), bytes.size(), &e);
     if (!have) return bad(e);
     if (have->width() != want->width() || have->height() != want->height()) {
-      return failed(path, std::to_string(want->width()) + " x " + std::to_string(want->height()) +
-                              " pixels as in " + file.string(),
+      return failed(path,
+                    std::to_string(want->width()) + " x " + std::to_string(want->height()) +
+                        " pixels as in " + file.string(),
                     std::to_string(have->width()) + " x " + std::to_string(have->height()));
     }
     const std::vector<Colour> a = have->getPixels(), b = want->getPixels();
@@ -673,8 +674,8 @@ int Runner::runLine(const std::string& line, const std::string& where, std::ostr
       };
       return failed(path, "the pixels of " + file.string(),
                     std::to_string(differ) + " pixels differing, the first at (" +
-                        std::to_string(first % w) + ", " + std::to_string(first / w) + "): " +
-                        rgba(a[first]) + " instead of " + rgba(b[first]));
+                        std::to_string(first % w) + ", " + std::to_string(first / w) +
+                        "): " + rgba(a[first]) + " instead of " + rgba(b[first]));
     }
   } else if (cmd == "autoplay") {
     if (!needArgs(0, "autoplay")) return kBadInput;

@@ -246,7 +246,8 @@ TEST_F(RunnerTest, FailedExpectationsExitOneWithTheLine) {
 
 TEST_F(RunnerTest, ExpectTextureComparesWithAPngBesideTheScript) {
   ASSERT_TRUE(start(probeScene(R"(, {"name": "Picture", "components": [
-    {"type": "SpriteRenderer", "sprite": {"texture": ")" + kPicture + R"("}}]})")));
+    {"type": "SpriteRenderer", "sprite": {"texture": ")" +
+                               kPicture + R"("}}]})")));
   TexturePtr picture = loadPng(kPicture);
   ASSERT_TRUE(picture);
   ASSERT_TRUE(savePng(*picture, dir + "/same.png"));
@@ -262,9 +263,10 @@ TEST_F(RunnerTest, ExpectTextureComparesWithAPngBesideTheScript) {
   };
   EXPECT_EQ(runAt("expect-texture Picture same.png"), 0) << err.str();
   EXPECT_EQ(runAt("expect-texture Picture changed.png"), Runner::kExpectFailed);
-  EXPECT_THAT(err.str(), HasSubstr("t.sim:1: expect-texture Picture: expected the pixels of " +
-                                   dir + "/changed.png, found 1 pixels differing, the first at "
-                                         "(5, 3): "));
+  EXPECT_THAT(err.str(),
+              HasSubstr("t.sim:1: expect-texture Picture: expected the pixels of " + dir +
+                        "/changed.png, found 1 pixels differing, the first at "
+                        "(5, 3): "));
   EXPECT_EQ(runAt("expect-texture Picture small.png"), Runner::kExpectFailed);
   EXPECT_THAT(err.str(), HasSubstr("expected 4 x 4 pixels"));
   EXPECT_EQ(runAt("expect-texture Picture missing.png"), Runner::kBadInput);

@@ -172,7 +172,8 @@ TEST(GameSceneFaults, AMissingReferenceOrTagIsOneLineNotACrash) {
       {"level.json", R"("tag": "Drawing", )", "",
        "needs an object tagged \"Drawing\" and the scene has none", "classic.json"},
       {"classic.json", R"("Stencil": { "SecondPose": "Classic/Desk/CardPlaces/Star" })",
-       R"("Stencil": {})", "classic.json: template 'ClassicCard': Stencil.SecondPose: required reference is not set"},
+       R"("Stencil": {})",
+       "classic.json: template 'ClassicCard': Stencil.SecondPose: required reference is not set"},
       {"level.json", R"("CamBlock": "GamePlay/Levels/CamBlock" })", R"("CamBlock": null })",
        "level.json: template 'PlayLevel'/Drawing: StencilManager.CamBlock: required reference is "
        "not set"},
