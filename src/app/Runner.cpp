@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 const char* const kRunnerUsage =
     "usage: pindora-sim [--scene FILE] [--store FILE] [--seed N] [--dt SECONDS]\n"
     "                   [--width W --height H] [--script FILE|-] [--autoplay-all]\n"
+    "                   [--help] [--version]\n"
     "Loads a scene headless and runs a script of commands against it, one a line:\n"
     "  frames N | seconds S | press X Y | move X Y | release\n"
     "  press-pixel PX PY | move-pixel PX PY | tap PATH\n"
@@ -183,52 +185,16 @@ TexturePtr textureOf(const Object& o) {
 }  // namespace
 
 bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& o, std::string& error,
-                     bool& help) {
-  help = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      help = true;
-      return true;
-    }
-    if (a == "--autoplay-all") {
-      o.autoplayAll = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      error = "option " + a + (a.rfind("--", 0) == 0 ? " needs a value" : " is not known");
-      return false;
-    }
-    const std::string& v = args[++i];
-    long long n = 0;
-    float f = 0;
-    if (a == "--scene") {
-      o.scene = v;
-    } else if (a == "--store") {
-      if (v.empty()) return (error = "--store needs a file path, not an empty text"), false;
-      o.store = v;
-    } else if (a == "--script") {
-      o.script = v;
-    } else if (a == "--seed") {
-      if (!parseInt(v, n) || n < 0)
-        return (error = "--seed needs a whole number >= 0, not '" + v + "'"), false;
-      o.seed = static_cast<uint64_t>(n);
-    } else if (a == "--dt") {
-      // Below a millisecond a script's "seconds" would run for ever.
-      if (!parseFloat(v, f) || f < 0.001f || f > 1) {
-        return (error = "--dt needs seconds from 0.001 to 1, not '" + v + "'"), false;
-      }
-      o.dt = f;
-    } else if (a == "--width" || a == "--height") {
-      if (!parseInt(v, n) || n < 1 || n > 16384) {
-        return (error = a + " needs pixels from 1 to 16384, not '" + v + "'"), false;
-      }
-      (a == "--width" ? o.width : o.height) = static_cast<int>(n);
-    } else {
-      error = "option " + a + " is not known";
-      return false;
-    }
-  }
+                     bool& help, bool& version) {
+  CommandLine line;
+  line.shared(o, "pixels");
+  // Below a millisecond a script's "seconds" would run for ever.
+  line.seconds("--dt", o.dt, 0.001f, 1.0f);
+  line.text("--script", o.script);
+  line.flag("--autoplay-all", o.autoplayAll);
+  if (!line.parse(args, error)) return false;
+  help = line.help();
+  version = line.version();
   if (o.autoplayAll && !o.script.empty()) {
     error = "--autoplay-all plays by itself; leave out --script";
     return false;
@@ -482,216 +448,313 @@ int Runner::runScript(std::istream& in, const std::string& name, std::ostream& o
   return kOk;
 }
 
-int Runner::runLine(const std::string& line, const std::string& where, std::ostream& out,
-                    std::ostream& err) {
-  std::vector<Token> t = tokenize(line);
-  if (t.empty() || line[t[0].begin] == '#') return -1;
-  const std::string& cmd = t[0].text;
-  size_t n = t.size() - 1;  // arguments
+namespace {
 
-  auto bad = [&](const std::string& message) {
-    err << where << ": " << cmd << ": " << message << "\n";
-    return kBadInput;
-  };
-  auto failed = [&](const std::string& what, const std::string& expected,
-                    const std::string& actual) {
-    err << where << ": " << cmd << " " << what << ": expected " << expected << ", found " << actual
-        << "\n";
-    return kExpectFailed;
-  };
-  auto needArgs = [&](size_t count, const char* form) {
-    if (n == count) return true;
-    err << where << ": " << cmd << ": expected " << form << "\n";
-    return false;
-  };
-  auto number = [&](size_t i, float& v) { return parseFloat(t[i].text, v); };
-  auto integer = [&](size_t i, long long& v) { return parseInt(t[i].text, v); };
-  auto int32 = [&](size_t i, int32_t& v) {
+constexpr int kNext = -1;           // the line ran; go on with the next
+constexpr size_t kRest = SIZE_MAX;  // no upper bound: the last argument takes the rest
+
+// One script line while it runs: its words, where it stands in the script
+// and the streams for what it prints.
+struct Line {
+  const std::string& text;
+  const std::vector<Token>& t;
+  const std::string& where;
+  std::ostream& out;
+  std::ostream& err;
+
+  const std::string& cmd() const { return t[0].text; }
+  size_t args() const { return t.size() - 1; }
+  const std::string& arg(size_t i) const { return t[i].text; }
+  // The text from argument i to the end, or up to argument end.
+  std::string rest(size_t i, size_t end = std::string::npos) const {
+    return restOf(text, t, i, end);
+  }
+
+  int bad(const std::string& message) const {
+    err << where << ": " << cmd() << ": " << message << "\n";
+    return Runner::kBadInput;
+  }
+  int failed(const std::string& what, const std::string& expected,
+             const std::string& actual) const {
+    err << where << ": " << cmd() << " " << what << ": expected " << expected << ", found "
+        << actual << "\n";
+    return Runner::kExpectFailed;
+  }
+  bool number(size_t i, float& v) const { return parseFloat(arg(i), v); }
+  bool integer(size_t i, long long& v) const { return parseInt(arg(i), v); }
+  bool int32(size_t i, int32_t& v) const {
     long long x = 0;
     if (!integer(i, x) || x < INT32_MIN || x > INT32_MAX) return false;
     v = static_cast<int32_t>(x);
     return true;
-  };
-
-  if (cmd == "frames") {
-    long long count = 0;
-    if (!needArgs(1, "frames N")) return kBadInput;
-    if (!integer(1, count) || count < 0) return bad("N must be a whole number >= 0");
-    for (long long i = 0; i < count; ++i) frame();
-  } else if (cmd == "seconds") {
-    float s = 0;
-    if (!needArgs(1, "seconds S")) return kBadInput;
-    if (!number(1, s) || s < 0) return bad("S must be a number of seconds >= 0");
-    double until = scene_->time() + s - 1e-9;
-    while (scene_->time() < until) {
-      double before = scene_->time();
-      frame();
-      if (scene_->time() <= before) return bad("game time does not advance (time scale is 0)");
-    }
-  } else if (cmd == "press" || cmd == "move") {
-    Vec2 p;
-    if (!needArgs(2, (cmd + " X Y").c_str())) return kBadInput;
-    if (!number(1, p.x) || !number(2, p.y)) return bad("X and Y must be numbers");
-    if (cmd == "press" && down_) return bad("the pointer is already down; release it first");
-    cmd == "press" ? press(p) : move(p);
-  } else if (cmd == "release") {
-    if (!needArgs(0, "release")) return kBadInput;
-    release();
-  } else if (cmd == "press-pixel" || cmd == "move-pixel") {
-    long long x = 0, y = 0;
-    if (!needArgs(2, (cmd + " PX PY").c_str())) return kBadInput;
-    if (!integer(1, x) || !integer(2, y)) return bad("PX and PY must be whole numbers");
-    if (cmd == "press-pixel" && down_) return bad("the pointer is already down; release it first");
-    Vec2 p;
-    std::string e;
-    if (!pixelToScreen({static_cast<int>(x), static_cast<int>(y)}, p, e)) return bad(e);
-    cmd == "press-pixel" ? press(p) : move(p);
-  } else if (cmd == "tap") {
-    if (n < 1) return bad("expected tap PATH");
-    if (down_) return bad("the pointer is already down; release it first");
-    Vec2 p;
-    std::string e;
-    if (!screenPointOf(restOf(line, t, 1), p, e)) return bad(e);
-    press(p);
-    release();
-  } else if (cmd == "call") {
-    if (n < 3) return bad("expected call PATH COMPONENT METHOD [INT]");
-    long long arg = 0;
-    bool hasArg = integer(t.size() - 1, arg);
-    if (hasArg && n < 4) return bad("expected call PATH COMPONENT METHOD [INT]");
-    size_t methodAt = t.size() - (hasArg ? 2 : 1);
-    std::string path = restOf(line, t, 1, methodAt - 1);
-    Object* o = scene_->find(path);
-    if (!o) return bad("no object at '" + path + "'");
-    if (hasArg && (arg < INT32_MIN || arg > INT32_MAX))
-      return bad("INT must be a 32-bit whole number");
-    if (Component* c = o->getByTypeName(t[methodAt - 1].text)) {
-      const MethodInfo* m = c->type()->method(t[methodAt].text);
-      if (m && hasArg && !m->takesInt) {
-        return bad(t[methodAt - 1].text + "." + t[methodAt].text + " takes no argument, found " +
-                   t.back().text);
-      }
-    }
-    int a = static_cast<int>(arg);
-    std::string e;
-    if (!callBinding(*o, t[methodAt - 1].text, t[methodAt].text, hasArg ? &a : nullptr, &e)) {
-      return bad(e);
-    }
-  } else if (cmd == "set-int") {
-    int32_t v = 0;
-    if (!needArgs(2, "set-int KEY V")) return kBadInput;
-    if (!int32(2, v)) return bad("V must be a 32-bit whole number");
-    store_->setInt(t[1].text, v);
-    store_->commit();
-  } else if (cmd == "set-text") {
-    if (n < 1) return bad("expected set-text KEY TEXT");
-    store_->setText(t[1].text, restOf(line, t, 2));
-    store_->commit();
-  } else if (cmd == "delete") {
-    if (!needArgs(1, "delete KEY")) return kBadInput;
-    store_->remove(t[1].text);
-    store_->commit();
-  } else if (cmd == "expect-int") {
-    int32_t v = 0;
-    if (!needArgs(2, "expect-int KEY V")) return kBadInput;
-    if (!int32(2, v)) return bad("V must be a 32-bit whole number");
-    auto it = store_->values().find(t[1].text);
-    auto* held = it == store_->values().end() ? nullptr : std::get_if<int32_t>(&it->second);
-    if (!held || *held != v) {
-      return failed(t[1].text, "integer " + std::to_string(v), storeValueText(*store_, t[1].text));
-    }
-  } else if (cmd == "expect-text") {
-    if (n < 1) return bad("expected expect-text KEY TEXT");
-    std::string want = restOf(line, t, 2);
-    auto it = store_->values().find(t[1].text);
-    auto* held = it == store_->values().end() ? nullptr : std::get_if<std::string>(&it->second);
-    if (!held || *held != want) {
-      return failed(t[1].text, "text " + shown(want), storeValueText(*store_, t[1].text));
-    }
-  } else if (cmd == "expect-missing") {
-    if (!needArgs(1, "expect-missing KEY")) return kBadInput;
-    if (store_->has(t[1].text)) {
-      return failed(t[1].text, "missing", storeValueText(*store_, t[1].text));
-    }
-  } else if (cmd == "expect-active") {
-    if (n < 2 || (t.back().text != "0" && t.back().text != "1")) {
-      return bad("expected expect-active PATH 0|1");
-    }
-    std::string path = restOf(line, t, 1, t.size() - 1);
-    bool want = t.back().text == "1";
-    Object* o = scene_->find(path);
-    // "#Tag" finds only active objects, so not finding one means inactive.
-    if (!o && path[0] != '#') return failed(path, want ? "1" : "0", "no object at '" + path + "'");
-    bool active = o && o->activeInHierarchy();
-    if (active != want) return failed(path, want ? "1" : "0", active ? "1" : "0");
-  } else if (cmd == "dump-store" || cmd == "dump-tree") {
-    if (!needArgs(1, (cmd + " FILE").c_str())) return kBadInput;
-    std::string e;
-    if (!writeText(t[1].text, cmd == "dump-store" ? storeJson() : treeJson(), out, e))
-      return bad(e);
-  } else if (cmd == "dump-texture") {
-    if (n < 2) return bad("expected dump-texture PATH FILE");
-    std::string path = restOf(line, t, 1, t.size() - 1);
-    Object* o = scene_->find(path);
-    if (!o) return bad("no object at '" + path + "'");
-    TexturePtr tex = textureOf(*o);
-    if (!tex) return bad("'" + path + "' shows no sprite or textured material");
-    std::string e;
-    if (!savePng(*tex, t.back().text, &e)) return bad(e);
-  } else if (cmd == "expect-texture") {
-    if (n < 2) return bad("expected expect-texture PATH FILE");
-    std::string path = restOf(line, t, 1, t.size() - 1);
-    Object* o = scene_->find(path);
-    if (!o) return bad("no object at '" + path + "'");
-    TexturePtr tex = textureOf(*o);
-    if (!tex) return bad("'" + path + "' shows no sprite or textured material");
-    fs::path file = t.back().text;
-    if (file.is_relative() && !scriptFolder_.empty()) file = fs::path(scriptFolder_) / file;
-    std::string e;
-    TexturePtr want = loadPng(file.string(), &e);
-    if (!want) return bad(e);
-    // Both sides as the PNG stores them, so the float texture's rounding
-    // is not a difference.
-    std::vector<uint8_t> bytes = encodePng(*tex, {.fast = true});
-    TexturePtr have = decodePng(bytes.data(), bytes.size(), &e);
-    if (!have) return bad(e);
-    if (have->width() != want->width() || have->height() != want->height()) {
-      return failed(path,
-                    std::to_string(want->width()) + " x " + std::to_string(want->height()) +
-                        " pixels as in " + file.string(),
-                    std::to_string(have->width()) + " x " + std::to_string(have->height()));
-    }
-    const std::vector<Colour> a = have->getPixels(), b = want->getPixels();
-    size_t differ = 0, first = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (a[i] != b[i] && differ++ == 0) first = i;
-    }
-    if (differ > 0) {
-      const int w = have->width();
-      auto rgba = [](const Colour& c) {
-        auto byte = [](float v) { return std::to_string(static_cast<int>(std::lround(v * 255))); };
-        return byte(c.r) + " " + byte(c.g) + " " + byte(c.b) + " " + byte(c.a);
-      };
-      return failed(path, "the pixels of " + file.string(),
-                    std::to_string(differ) + " pixels differing, the first at (" +
-                        std::to_string(first % w) + ", " + std::to_string(first / w) +
-                        "): " + rgba(a[first]) + " instead of " + rgba(b[first]));
-    }
-  } else if (cmd == "autoplay") {
-    if (!needArgs(0, "autoplay")) return kBadInput;
-    std::string why;
-    if (!Autoplay::playable(*scene_, why)) return bad(why);
-    Autoplay bot(*this);
-    if (!bot.playToEnd()) {
-      err << where << ": autoplay: " << bot.error() << "\n";
-      return kExpectFailed;
-    }
-    out << describe(bot.stats()) << "\n";
-  } else {
-    err << where << ": unknown command '" << cmd << "'\n";
-    return kBadInput;
   }
-  return -1;
+};
+
+const char* const kPointerDown = "the pointer is already down; release it first";
+
+int runFrames(Runner& r, const Line& l) {
+  long long count = 0;
+  if (!l.integer(1, count) || count < 0) return l.bad("N must be a whole number >= 0");
+  for (long long i = 0; i < count; ++i) r.frame();
+  return kNext;
+}
+
+int runSeconds(Runner& r, const Line& l) {
+  float s = 0;
+  if (!l.number(1, s) || s < 0) return l.bad("S must be a number of seconds >= 0");
+  Scene& scene = r.scene();
+  double until = scene.time() + s - 1e-9;
+  while (scene.time() < until) {
+    double before = scene.time();
+    r.frame();
+    if (scene.time() <= before) return l.bad("game time does not advance (time scale is 0)");
+  }
+  return kNext;
+}
+
+int runPressOrMove(Runner& r, const Line& l) {
+  Vec2 p;
+  if (!l.number(1, p.x) || !l.number(2, p.y)) return l.bad("X and Y must be numbers");
+  const bool press = l.cmd() == "press";
+  if (press && r.pointerDown()) return l.bad(kPointerDown);
+  press ? r.press(p) : r.move(p);
+  return kNext;
+}
+
+int runRelease(Runner& r, const Line&) {
+  r.release();
+  return kNext;
+}
+
+int runPixel(Runner& r, const Line& l) {
+  long long x = 0, y = 0;
+  if (!l.integer(1, x) || !l.integer(2, y)) return l.bad("PX and PY must be whole numbers");
+  const bool press = l.cmd() == "press-pixel";
+  if (press && r.pointerDown()) return l.bad(kPointerDown);
+  Vec2 p;
+  std::string e;
+  if (!r.pixelToScreen({static_cast<int>(x), static_cast<int>(y)}, p, e)) return l.bad(e);
+  press ? r.press(p) : r.move(p);
+  return kNext;
+}
+
+int runTap(Runner& r, const Line& l) {
+  if (r.pointerDown()) return l.bad(kPointerDown);
+  Vec2 p;
+  std::string e;
+  if (!r.screenPointOf(l.rest(1), p, e)) return l.bad(e);
+  r.press(p);
+  r.release();
+  return kNext;
+}
+
+int runCall(Runner& r, const Line& l) {
+  long long arg = 0;
+  const bool hasArg = l.integer(l.args(), arg);
+  if (hasArg && l.args() < 4) return l.bad("expected call PATH COMPONENT METHOD [INT]");
+  const size_t methodAt = l.t.size() - (hasArg ? 2 : 1);
+  const std::string path = l.rest(1, methodAt - 1);
+  const std::string& component = l.arg(methodAt - 1);
+  const std::string& method = l.arg(methodAt);
+  Object* o = r.scene().find(path);
+  if (!o) return l.bad("no object at '" + path + "'");
+  if (hasArg && (arg < INT32_MIN || arg > INT32_MAX)) {
+    return l.bad("INT must be a 32-bit whole number");
+  }
+  if (Component* c = o->getByTypeName(component)) {
+    const MethodInfo* m = c->type()->method(method);
+    if (m && hasArg && !m->takesInt) {
+      return l.bad(component + "." + method + " takes no argument, found " + l.t.back().text);
+    }
+  }
+  int a = static_cast<int>(arg);
+  std::string e;
+  if (!callBinding(*o, component, method, hasArg ? &a : nullptr, &e)) return l.bad(e);
+  return kNext;
+}
+
+int runSetInt(Runner& r, const Line& l) {
+  int32_t v = 0;
+  if (!l.int32(2, v)) return l.bad("V must be a 32-bit whole number");
+  r.store().setInt(l.arg(1), v);
+  r.store().commit();
+  return kNext;
+}
+
+int runSetText(Runner& r, const Line& l) {
+  r.store().setText(l.arg(1), l.rest(2));
+  r.store().commit();
+  return kNext;
+}
+
+int runDelete(Runner& r, const Line& l) {
+  r.store().remove(l.arg(1));
+  r.store().commit();
+  return kNext;
+}
+
+int runExpectInt(Runner& r, const Line& l) {
+  int32_t v = 0;
+  if (!l.int32(2, v)) return l.bad("V must be a 32-bit whole number");
+  const Store& store = r.store();
+  auto it = store.values().find(l.arg(1));
+  auto* held = it == store.values().end() ? nullptr : std::get_if<int32_t>(&it->second);
+  if (!held || *held != v) {
+    return l.failed(l.arg(1), "integer " + std::to_string(v), storeValueText(store, l.arg(1)));
+  }
+  return kNext;
+}
+
+int runExpectText(Runner& r, const Line& l) {
+  const std::string want = l.rest(2);
+  const Store& store = r.store();
+  auto it = store.values().find(l.arg(1));
+  auto* held = it == store.values().end() ? nullptr : std::get_if<std::string>(&it->second);
+  if (!held || *held != want) {
+    return l.failed(l.arg(1), "text " + shown(want), storeValueText(store, l.arg(1)));
+  }
+  return kNext;
+}
+
+int runExpectMissing(Runner& r, const Line& l) {
+  if (r.store().has(l.arg(1))) {
+    return l.failed(l.arg(1), "missing", storeValueText(r.store(), l.arg(1)));
+  }
+  return kNext;
+}
+
+int runExpectActive(Runner& r, const Line& l) {
+  const std::string& flag = l.t.back().text;
+  if (flag != "0" && flag != "1") return l.bad("expected expect-active PATH 0|1");
+  const std::string path = l.rest(1, l.t.size() - 1);
+  const bool want = flag == "1";
+  Object* o = r.scene().find(path);
+  // "#Tag" finds only active objects, so not finding one means inactive.
+  if (!o && path[0] != '#') return l.failed(path, flag, "no object at '" + path + "'");
+  const bool active = o && o->activeInHierarchy();
+  if (active != want) return l.failed(path, flag, active ? "1" : "0");
+  return kNext;
+}
+
+int runDump(Runner& r, const Line& l) {
+  std::string e;
+  const std::string text = l.cmd() == "dump-store" ? r.storeJson() : r.treeJson();
+  if (!writeText(l.arg(1), text, l.out, e)) return l.bad(e);
+  return kNext;
+}
+
+int runDumpTexture(Runner& r, const Line& l) {
+  const std::string path = l.rest(1, l.t.size() - 1);
+  Object* o = r.scene().find(path);
+  if (!o) return l.bad("no object at '" + path + "'");
+  TexturePtr tex = textureOf(*o);
+  if (!tex) return l.bad("'" + path + "' shows no sprite or textured material");
+  std::string e;
+  if (!savePng(*tex, l.t.back().text, &e)) return l.bad(e);
+  return kNext;
+}
+
+int runExpectTexture(Runner& r, const Line& l) {
+  const std::string path = l.rest(1, l.t.size() - 1);
+  Object* o = r.scene().find(path);
+  if (!o) return l.bad("no object at '" + path + "'");
+  TexturePtr tex = textureOf(*o);
+  if (!tex) return l.bad("'" + path + "' shows no sprite or textured material");
+  fs::path file = l.t.back().text;
+  if (file.is_relative() && !r.scriptFolder().empty()) file = fs::path(r.scriptFolder()) / file;
+  std::string e;
+  TexturePtr want = loadPng(file.string(), &e);
+  if (!want) return l.bad(e);
+  // Both sides as the PNG stores them, so the float texture's rounding is
+  // not a difference.
+  const std::vector<uint8_t> bytes = encodePng(*tex, {.fast = true});
+  TexturePtr have = decodePng(bytes.data(), bytes.size(), &e);
+  if (!have) return l.bad(e);
+  auto size = [](const Texture& t) {
+    return std::to_string(t.width()) + " x " + std::to_string(t.height());
+  };
+  if (have->width() != want->width() || have->height() != want->height()) {
+    return l.failed(path, size(*want) + " pixels as in " + file.string(), size(*have));
+  }
+  const std::vector<Colour> a = have->getPixels(), b = want->getPixels();
+  size_t differ = 0, first = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && differ++ == 0) first = i;
+  }
+  if (differ == 0) return kNext;
+  auto rgba = [](const Colour& c) {
+    auto byte = [](float v) { return std::to_string(std::lround(v * 255)); };
+    return byte(c.r) + " " + byte(c.g) + " " + byte(c.b) + " " + byte(c.a);
+  };
+  const size_t w = static_cast<size_t>(have->width());
+  return l.failed(path, "the pixels of " + file.string(),
+                  std::to_string(differ) + " pixels differing, the first at (" +
+                      std::to_string(first % w) + ", " + std::to_string(first / w) +
+                      "): " + rgba(a[first]) + " instead of " + rgba(b[first]));
+}
+
+int runAutoplay(Runner& r, const Line& l) {
+  std::string why;
+  if (!Autoplay::playable(r.scene(), why)) return l.bad(why);
+  Autoplay bot(r);
+  if (!bot.playToEnd()) {
+    l.err << l.where << ": autoplay: " << bot.error() << "\n";
+    return Runner::kExpectFailed;
+  }
+  l.out << describe(bot.stats()) << "\n";
+  return kNext;
+}
+
+// The script's commands: the form shown when the arguments do not fit, and
+// how many arguments it takes.
+struct Command {
+  const char* name;
+  const char* usage;
+  size_t minArgs;
+  size_t maxArgs;
+  int (*run)(Runner&, const Line&);
+};
+
+const Command kCommands[] = {
+    {"frames", "frames N", 1, 1, runFrames},
+    {"seconds", "seconds S", 1, 1, runSeconds},
+    {"press", "press X Y", 2, 2, runPressOrMove},
+    {"move", "move X Y", 2, 2, runPressOrMove},
+    {"release", "release", 0, 0, runRelease},
+    {"press-pixel", "press-pixel PX PY", 2, 2, runPixel},
+    {"move-pixel", "move-pixel PX PY", 2, 2, runPixel},
+    {"tap", "tap PATH", 1, kRest, runTap},
+    {"call", "call PATH COMPONENT METHOD [INT]", 3, kRest, runCall},
+    {"set-int", "set-int KEY V", 2, 2, runSetInt},
+    {"set-text", "set-text KEY TEXT", 1, kRest, runSetText},
+    {"delete", "delete KEY", 1, 1, runDelete},
+    {"expect-int", "expect-int KEY V", 2, 2, runExpectInt},
+    {"expect-text", "expect-text KEY TEXT", 1, kRest, runExpectText},
+    {"expect-missing", "expect-missing KEY", 1, 1, runExpectMissing},
+    {"expect-active", "expect-active PATH 0|1", 2, kRest, runExpectActive},
+    {"dump-store", "dump-store FILE", 1, 1, runDump},
+    {"dump-tree", "dump-tree FILE", 1, 1, runDump},
+    {"dump-texture", "dump-texture PATH FILE", 2, kRest, runDumpTexture},
+    {"expect-texture", "expect-texture PATH FILE", 2, kRest, runExpectTexture},
+    {"autoplay", "autoplay", 0, 0, runAutoplay},
+};
+
+}  // namespace
+
+int Runner::runLine(const std::string& text, const std::string& where, std::ostream& out,
+                    std::ostream& err) {
+  const std::vector<Token> t = tokenize(text);
+  if (t.empty() || text[t[0].begin] == '#') return kNext;
+  const Line line{text, t, where, out, err};
+  for (const Command& c : kCommands) {
+    if (line.cmd() != c.name) continue;
+    if (line.args() < c.minArgs || line.args() > c.maxArgs) {
+      return line.bad(std::string("expected ") + c.usage);
+    }
+    return c.run(*this, line);
+  }
+  err << where << ": unknown command '" << line.cmd() << "'\n";
+  return kBadInput;
 }
 
 }  // namespace pindora

@@ -11,23 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/StoreLock.h"
 #include "platform/assets.h"
 #include "platform/scene.h"
 #include "platform/scenefile.h"
 #include "platform/services.h"
 #include "platform/store.h"
 #include "platform/ui.h"
-#include "app/StoreLock.h"
 
 namespace pindora {
 
-struct RunnerOptions {
-  std::string scene;  // empty: the game's own scene
-  std::string store;  // empty: a fresh store in memory, gone at exit
-  std::optional<uint64_t> seed;
+// An empty store is a fresh one in memory, gone at exit.
+struct RunnerOptions : SharedOptions {
   float dt = 1.0f / 60.0f;
-  int width = 1280;
-  int height = 720;
   std::string script;  // empty: none; "-": standard input
   bool autoplayAll = false;
   // The program named in messages.
@@ -35,9 +32,9 @@ struct RunnerOptions {
 };
 
 // Parses pindora-sim's command line into options. Returns false with a
-// one-line message on a bad option; sets help for --help.
+// one-line message on a bad option; sets help and version when asked for.
 bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& options,
-                     std::string& error, bool& help);
+                     std::string& error, bool& help, bool& version);
 extern const char* const kRunnerUsage;
 
 class Runner {
@@ -91,6 +88,8 @@ class Runner {
   // Runs script commands to the end or to the first failure; returns kOk,
   // kExpectFailed or kBadInput. Failures name the script and its line.
   int runScript(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err);
+  // The folder of the script that runs, empty for standard input.
+  const std::string& scriptFolder() const { return scriptFolder_; }
 
   // The dumps, also used by the bot.
   std::string storeJson() const;

@@ -12,19 +12,24 @@
 
 #include "app/Autoplay.h"
 #include "app/Runner.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
   using pindora::Runner;
   pindora::RunnerOptions options;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  bool help = false;
-  if (!pindora::parseRunnerArgs(args, options, error, help)) {
-    std::cerr << "pindora-sim: " << error << "\n" << pindora::kRunnerUsage;
+  bool help = false, version = false;
+  if (!pindora::parseRunnerArgs(args, options, error, help, version)) {
+    std::cerr << "pindora-sim: " << error << "\n";
     return Runner::kBadInput;
   }
   if (help) {
     std::cout << pindora::kRunnerUsage;
+    return Runner::kOk;
+  }
+  if (version) {
+    std::cout << "pindora-sim " << pindora::kVersion << "\n";
     return Runner::kOk;
   }
   std::ifstream file;

@@ -3,12 +3,22 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/assets.h"
+#include "platform/fonts.h"
 #include "platform/log.h"
 
 namespace pindora {
 
+static std::string findDefaultFont(const std::string& file) {
+  std::string path = Assets(Assets::defaultRoots()).resolve("fonts/truetype/dejavu/" + file);
+  return path.empty() ? systemFontFile(file) : path;
+}
+
 std::string defaultFontPath(bool bold) {
-  return std::string(PINDORA_FONT_DIR) + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+  // Asked for every label drawn: look once.
+  static const std::string regular = findDefaultFont("DejaVuSans.ttf");
+  static const std::string heavy = findDefaultFont("DejaVuSans-Bold.ttf");
+  return bold ? heavy : regular;
 }
 
 TextCache::TextCache() {

@@ -84,8 +84,8 @@ bool Window::open(const WindowOptions& o, std::string* error) {
   setIcon();
   if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!o.vsync) SDL_GL_SetSwapInterval(0);
-  logDebug(std::string("OpenGL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-           " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  logDebug("OpenGL: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
+           reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "canvas/PointerPixel.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "canvas/Strokes.h"
 #include "platform/log.h"
@@ -46,9 +45,7 @@ IVec2 picturePixel(const Object& picture, const Sprite& sprite, Vec3 H) {
                         std::fabs(Y - 360) < kStraightTolerance;
   if (straight) {
     const float left = P.x - a, right = P.x + a, bottom = P.z - b, top = P.z + b;
-    std::ostringstream line;
-    line << "picture corner " << left << ", " << bottom;
-    logDebug(line.str());
+    logDebug("picture corner ", left, ", ", bottom);
     x = (H.x - left) / (right - left) * w;
     y = (H.z - bottom) / (top - bottom) * h;
   } else {

@@ -17,15 +17,15 @@ namespace {
 
 using Bytes = std::array<uint8_t, 4>;
 
-// Texture::setPixel's rounding (clamp, then nearest of 256 steps, halves
-// away from zero), inline and without branches: the line's write-back
-// quantises whole blocks. The fraction of a float is exact, so adding one
-// when it reaches a half rounds exactly as adding 0.5 in double would.
+// Texture::setPixel's rounding (clamp, then nearest of 256 steps), inline and
+// without branches: the line's write-back quantises whole blocks. The
+// product is taken in double, where it is exact: in float a value just under
+// a halfway point can come out as the half and round up.
 inline uint8_t byteOf(float v) {
   const float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;  // 0 for NaN too
-  const float p = c * 255.0f;
+  const double p = static_cast<double>(c) * 255.0;
   const int i = static_cast<int>(p);
-  return static_cast<uint8_t>(i + (p - static_cast<float>(i) >= 0.5f ? 1 : 0));
+  return static_cast<uint8_t>(i + (p - i >= 0.5 ? 1 : 0));
 }
 
 Bytes quantise(const Colour& c) {

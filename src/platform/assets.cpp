@@ -9,11 +9,20 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/fonts.h"
 #include "platform/png.h"
 
 namespace pindora {
 
 namespace fs = std::filesystem;
+
+std::string Assets::contentBesideProgram() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  fs::path folder = (exe.parent_path() / PINDORA_CONTENT_FROM_BIN).lexically_normal();
+  return fs::is_directory(folder, ec) ? folder.string() : "";
+}
 
 Assets::Assets(std::vector<std::string> roots) : roots_(std::move(roots)) {}
 
@@ -30,12 +39,7 @@ std::vector<std::string> Assets::defaultRoots() {
       start = colon + 1;
     }
   }
-#ifdef PINDORA_CONTENT_BUILD_DIR
-  roots.push_back(PINDORA_CONTENT_BUILD_DIR);
-#endif
-#ifdef PINDORA_CONTENT_SOURCE_DIR
-  roots.push_back(PINDORA_CONTENT_SOURCE_DIR);
-#endif
+  if (std::string beside = contentBesideProgram(); !beside.empty()) roots.push_back(beside);
   // System fonts and sounds from Debian packages, by their /usr/share path.
   roots.push_back("/usr/share");
   return roots;
@@ -288,6 +292,9 @@ AudioClipPtr Assets::audio(const std::string& path, std::string* error) {
 FontPtr Assets::font(const std::string& path, std::string* error) {
   if (auto it = fonts_.find(path); it != fonts_.end()) return it->second;
   std::string file = resolve(path);
+  // Scenes name fonts by their Debian path; elsewhere the same file may lie
+  // in another folder.
+  if (file.empty()) file = systemFontFile(fs::path(path).filename().string());
   if (file.empty()) {
     if (error) *error = notFound("font", path);
     return nullptr;

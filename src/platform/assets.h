@@ -70,11 +70,14 @@ using FontPtr = std::shared_ptr<Font>;
 
 class Assets {
  public:
-  // Paths are looked up in each root in turn (the built content first, then
-  // the sources).
+  // Paths are looked up in each root in turn.
   explicit Assets(std::vector<std::string> roots);
-  // The roots compiled into this build.
+  // The folders of PINDORA_CONTENT (':'-separated), then the content beside
+  // the program, then /usr/share for the fonts of Debian's packages.
   static std::vector<std::string> defaultRoots();
+  // share/pindora beside the program's bin folder, in the build tree as in an
+  // installation; empty when there is none.
+  static std::string contentBesideProgram();
 
   const std::vector<std::string>& roots() const { return roots_; }
   // The first existing file for path, or empty.

@@ -98,6 +98,12 @@ void logLine(LogLevel level, const std::string& text) {
   }
 }
 
+bool logEnabled(LogLevel level) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  return level >= currentLevel(s);
+}
+
 void setLogLevel(LogLevel level) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);

@@ -104,8 +104,14 @@ bool Object::activeInHierarchy() const {
   return true;
 }
 
+void Object::setTag(std::string tag) {
+  tag_ = std::move(tag);
+  scene_->structureChanged();
+}
+
 void Object::setActive(bool on) {
   if (active_ == on) return;
+  scene_->structureChanged();
   bool was = activeInHierarchy();
   active_ = on;
   bool now = activeInHierarchy();
@@ -116,6 +122,7 @@ void Object::setActive(bool on) {
 void Object::setParent(Object* parent, bool keepWorld) {
   if (parent == parent_) return;
   assert((!parent || !parent->isDescendantOf(this)) && "cannot parent an object under itself");
+  scene_->structureChanged();
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();
@@ -307,6 +314,7 @@ Object* Scene::createObject(std::string name, Object* parent) {
   Object* raw = obj.get();
   raw->parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(std::move(obj));
+  structureChanged();
   return raw;
 }
 
@@ -326,10 +334,14 @@ static void findAllTagIn(Object* o, std::string_view tag, std::vector<Object*>& 
 }
 
 Object* Scene::findWithTag(std::string_view tag) const {
+  auto hit = tagHits_.find(std::string(tag));
+  if (hit != tagHits_.end() && hit->second.structure == structure_) return hit->second.object;
+  Object* found = nullptr;
   for (auto& r : roots_) {
-    if (Object* f = findTagIn(r.get(), tag)) return f;
+    if ((found = findTagIn(r.get(), tag))) break;
   }
-  return nullptr;
+  tagHits_[std::string(tag)] = {structure_, found};
+  return found;
 }
 
 std::vector<Object*> Scene::findAllWithTag(std::string_view tag) const {
@@ -391,6 +403,7 @@ Object* copySubtree(Scene& scene, const Object& src, Object* parent) {
   dst->setLocalScale(src.localScale());
   // Deactivate while copying so no callback sees a half-built copy.
   dst->active_ = src.activeSelf();
+  scene.structureChanged();
   for (auto& c : src.components()) {
     const ComponentType* t = c->type();
     assert(t && "component type is not registered; add PINDORA_COMPONENT for it");
@@ -779,6 +792,7 @@ void Scene::dispatchPointer() {
 }
 
 void Scene::destroyNow(Object* o) {
+  structureChanged();
   sleepSubtree(o);
   auto& from = o->parent_ ? o->parent_->children_ : roots_;
   auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == o; });

@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
@@ -140,23 +141,16 @@ class Component {
   Component& operator=(const Component&) = delete;
   virtual ~Component();
 
-  // Called once when the object is first active after load or copy.
+  // The lifecycle callbacks, in the order and at the times written at the
+  // top of this file.
   virtual void onCreate() {}
-  // Called each time the component becomes on and active.
   virtual void onEnable() {}
-  // Called each time the component stops being on and active.
   virtual void onDisable() {}
-  // Called once before the first onUpdate.
   virtual void onStart() {}
-  // Called once a frame while on and active.
   virtual void onUpdate() {}
-  // Called for every fixed step of 0.02 s due this frame.
   virtual void onFixedUpdate() {}
-  // Called on the frame the pointer goes down on this object's collider.
   virtual void onPointerPress() {}
-  // Called every frame the pointer stays down after a press on this object.
   virtual void onPointerDrag() {}
-  // Called on the frame the pointer comes up after a press on this object.
   virtual void onPointerRelease() {}
 
   Object& object() const { return *object_; }
@@ -211,7 +205,7 @@ class Object {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return active_; }
@@ -353,6 +347,7 @@ class SceneLoad {
 
 class Scene {
   friend class Object;
+  friend Object* copySubtree(Scene&, const Object&, Object*);
 
  public:
   static constexpr float kFixedStep = 0.02f;
@@ -452,6 +447,9 @@ class Scene {
   void componentSwitched(Component* c, bool on);
 
  private:
+  // Called on every change that can change what a tag finds: a tag, an
+  // activation, a parent, an object made or gone.
+  void structureChanged() { ++structure_; }
   void runStarts();
   void runFixed();
   void dispatchPointer();
@@ -459,6 +457,14 @@ class Scene {
   void resumeRoutines(bool endOfFrame);
   void flushDestroys();
   void applyLoad();
+  // The first object found for a tag, valid while structure_ is unchanged:
+  // the canvas and the cards look up the same few tags at every stroke.
+  struct TagHit {
+    uint64_t structure = 0;
+    Object* object = nullptr;
+  };
+  uint64_t structure_ = 1;
+  mutable std::unordered_map<std::string, TagHit> tagHits_;
   void destroyNow(Object* o);
   // Creation, enabling and a queued first activation, as far as the
   // component's state and its object allow; and the way back.

@@ -256,7 +256,7 @@ struct SqliteStore::Db {
       int walFrames = 0, copied = 0;
       int rc = sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                          &walFrames, &copied);
-      if (rc != SQLITE_OK) logDebug(std::string("store checkpoint: ") + sqlite3_errstr(rc));
+      if (rc != SQLITE_OK) logDebug("store checkpoint: ", sqlite3_errstr(rc));
       if (rc == SQLITE_OK && walFrames > 0 && copied == walFrames) restartWal();
       lock.lock();
       // Each checkpoint syncs twice, so under a stream of commits they are
@@ -282,14 +282,14 @@ struct SqliteStore::Db {
     if (!ec && size > kWalSizeLimit) {
       int rc = sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
                                          nullptr, nullptr);
-      if (rc != SQLITE_OK) logDebug(std::string("store WAL trim: ") + sqlite3_errstr(rc));
+      if (rc != SQLITE_OK) logDebug("store WAL trim: ", sqlite3_errstr(rc));
     }
     const std::string restart = "BEGIN IMMEDIATE; PRAGMA user_version = " +
                                 std::to_string(kSchemaVersion) + "; COMMIT;";
     int rc = sqlite3_exec(checkpointer, restart.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       sqlite3_exec(checkpointer, "ROLLBACK", nullptr, nullptr, nullptr);
-      logDebug(std::string("store WAL restart: ") + sqlite3_errstr(rc));
+      logDebug("store WAL restart: ", sqlite3_errstr(rc));
     }
   }
 
@@ -371,7 +371,7 @@ SqliteStore::~SqliteStore() {
   // Writes of a frame that never ended are dropped, as a crash would drop
   // them; only writes that a commit tried and could not save are news.
   if (!db_ || (!db_->failing && db_->refused.empty())) {
-    logDebug("store " + path_ + ": closed with uncommitted writes, which are dropped");
+    logDebug("store ", path_, ": closed with uncommitted writes, which are dropped");
     return;
   }
   std::string keys;
@@ -782,7 +782,8 @@ bool SqliteStore::commitNow(bool wait) {
 
 std::string defaultStorePath() {
   if (const char* p = std::getenv("PINDORA_STORE"); p && *p) return p;
-  // The XDG spec says a relative XDG_DATA_HOME is invalid and to be ignored.
+  // A relative XDG_DATA_HOME is not a data home at all: the XDG base
+  // directories must be absolute, so it is ignored.
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') {
     return std::string(x) + "/pindora/store.db";
   }

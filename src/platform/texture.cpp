@@ -29,9 +29,11 @@ Colour operator-(const Colour& a, const Colour& b) {
 uint8_t toByte(float v) {
   if (!(v > 0.0f)) return 0;  // also NaN
   if (v >= 1.0f) return 255;
-  // Truncating v * 255 + 0.5 is round-half-up, the same as lround for
-  // positive values and several times cheaper on the block paths.
-  return static_cast<uint8_t>(v * 255.0f + 0.5f);
+  // In double the product and the added half are exact, so truncating is
+  // rounding to the nearest step; in float, values just under a halfway
+  // point would round up. Truncation is several times cheaper than lround
+  // on the block paths.
+  return static_cast<uint8_t>(static_cast<double>(v) * 255.0 + 0.5);
 }
 
 Rect Rect::united(const Rect& o) const {

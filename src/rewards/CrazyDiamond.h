@@ -12,6 +12,8 @@ namespace pindora {
 
 class CrazyDiamond : public Component {
  public:
+  // What one diamond is worth: the profit label, the payout and the end
+  // screen's total all count in it.
   static constexpr int kValue = 50;
 
   // Collected, not yet paid out, in the order of collection.

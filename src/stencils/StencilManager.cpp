@@ -119,7 +119,7 @@ void StencilManager::CheckSpace(int ColoredSpace) {
   if (CD) {
     if (Object* dp = scene().findWithTag("DisProfit")) {
       if (auto* profit = dp->get<DisProfit>()) {
-        profit->ShowProfit(kProfitPerColour * static_cast<int>(CD->PartialColorCollector.size()));
+        profit->ShowProfit(CrazyDiamond::kValue * static_cast<int>(CD->PartialColorCollector.size()));
       }
     }
     CD->DiamondIsActive = true;

@@ -25,7 +25,6 @@ class StencilManager : public Component {
  public:
   // A stencil is done when fewer open pixels than this are still white.
   static constexpr int kDoneBelow = 10;
-  static constexpr int kProfitPerColour = 50;
 
   std::vector<Ref<Object>> AllStencil;
   std::vector<TexturePtr> St;

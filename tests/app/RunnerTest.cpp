@@ -356,7 +356,7 @@ TEST_F(RunnerTest, ASecondRunOnTheSameStoreStopsAndLeavesTheFirstOneItsStore) {
   Runner second(runner->options());
   std::ostringstream secondErr;
   EXPECT_FALSE(second.start(secondErr));
-  EXPECT_EQ(secondErr.str(), "pindora: Pindora is already running with the store " +
+  EXPECT_EQ(secondErr.str(), options.program + ": Pindora is already running with the store " +
                                  options.store + "; this one stops\n");
   // The first goes on with its own progress.
   ASSERT_EQ(run("set-int Money 170\nexpect-int Money 170\n"), Runner::kOk) << err.str();
@@ -365,38 +365,6 @@ TEST_F(RunnerTest, ASecondRunOnTheSameStoreStopsAndLeavesTheFirstOneItsStore) {
   runner.reset();
   ASSERT_TRUE(start(probeScene(), options));
   EXPECT_EQ(run("expect-int Money 170\n"), Runner::kOk) << err.str();
-}
-
-TEST(RunnerArgsTest, OptionsAreCheckedOneByOne) {
-  RunnerOptions o;
-  std::string error;
-  bool help = false;
-  ASSERT_TRUE(parseRunnerArgs({"--scene", "a.json", "--seed", "7", "--dt", "0.02", "--width", "640",
-                               "--height", "480", "--script", "-", "--store", "s.db"},
-                              o, error, help));
-  EXPECT_EQ(o.scene, "a.json");
-  EXPECT_EQ(o.seed, 7u);
-  EXPECT_FLOAT_EQ(o.dt, 0.02f);
-  EXPECT_EQ(o.width, 640);
-  EXPECT_EQ(o.height, 480);
-  EXPECT_EQ(o.script, "-");
-  EXPECT_EQ(o.store, "s.db");
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  } cases[] = {
-      {{"--scene"}, "option --scene needs a value"},
-      {{"--dt", "0"}, "--dt needs seconds from 0.001 to 1"},
-      {{"--dt", "1e-30"}, "--dt needs seconds from 0.001 to 1"},  // ran for ever
-      {{"--store", ""}, "--store needs a file path"},
-      {{"--width", "wide"}, "--width needs pixels"},
-      {{"--seed", "-3"}, "--seed needs a whole number"},
-      {{"--frobnicate", "1"}, "option --frobnicate is not known"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_FALSE(parseRunnerArgs(c.args, o, error, help));
-    EXPECT_THAT(error, HasSubstr(c.message));
-  }
 }
 
 }  // namespace

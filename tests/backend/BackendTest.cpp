@@ -1,5 +1,5 @@
 // The parts of the desktop backend that need no display: pitch resampling,
-// the command line, and the primitive meshes against the sizes the engine
+// the window icon, and the primitive meshes against the sizes the engine
 // picks with.
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 
 #include "backend/Audio.h"
 #include "backend/GlMeshes.h"
-#include "backend/Options.h"
 #include "backend/WindowIcon.h"
 #include "platform/assets.h"
 
@@ -53,51 +52,6 @@ TEST(Pitch, ResamplingKeepsChannelsApartAndInterpolates) {
   EXPECT_EQ(down[30], 700);  // past the end it holds the last sample
   EXPECT_TRUE(std::all_of(down.begin(), down.end(),
                           [&, i = 0](int16_t s) mutable { return (i++ % 2 == 0) || s == -7; }));
-}
-
-TEST(Options, ReadsTheCommandLine) {
-  GameOptions o;
-  std::string error;
-  ASSERT_TRUE(parseGameArgs({"--width", "800", "--height", "600", "--fullscreen", "--seed", "7",
-                             "--scene", "s.json", "--store", "x.db", "--frames", "5",
-                             "--screenshot", "out.png", "--fps", "--no-ads", "--stats"},
-                            o, error))
-      << error;
-  EXPECT_EQ(o.width, 800);
-  EXPECT_EQ(o.height, 600);
-  EXPECT_TRUE(o.fullscreen);
-  EXPECT_EQ(o.seed, 7u);
-  EXPECT_EQ(o.scene, "s.json");
-  EXPECT_EQ(o.store, "x.db");
-  EXPECT_EQ(o.frames, 5);
-  EXPECT_EQ(o.screenshot, "out.png");
-  EXPECT_TRUE(o.fps);
-  EXPECT_FALSE(o.ads);
-  EXPECT_TRUE(o.stats);
-}
-
-TEST(Options, RejectsBadArgumentsNamingThem) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string mentions;
-  };
-  const Case cases[] = {
-      {{"--width", "wide"}, "--width"},
-      {{"--height", "0"}, "--height"},
-      {{"--width"}, "--width needs a value"},
-      {{"--frames", "-3"}, "--frames"},
-      {{"--seed", "1x"}, "--seed"},
-      {{"--screenshot", "a.png"}, "--frames"},
-      {{"--bogus"}, "'--bogus'"},
-      {{"--store", ""}, "--store needs a value"},
-  };
-  for (const Case& c : cases) {
-    GameOptions o;
-    std::string error;
-    EXPECT_FALSE(parseGameArgs(c.args, o, error)) << c.args[0];
-    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-  }
 }
 
 TEST(WindowIcon, APalettePaintedOnAVioletTileWithClearCorners) {

@@ -574,6 +574,17 @@ TEST(Quantising, StrokesRoundColoursLikeSetPixel) {
     ref.setPixel(0, 0, c);
     ASSERT_EQ(cv.picture->getPixel(1, 1), ref.getPixel(0, 0)) << v;
   }
+  // The floats right beside every halfway point, where a product rounded to
+  // float lands on the half.
+  for (int k = 0; k < 255; ++k) {
+    const float mid = static_cast<float>((k + 0.5) / 255.0);
+    for (float v : {std::nextafter(mid, 0.0f), std::nextafter(mid, 1.0f)}) {
+      const Colour c{v, v, v, 1};
+      strokes::drawLine(cv.target(), 1, {1, 1}, {2, 1}, c, false);
+      ref.setPixel(0, 0, c);
+      ASSERT_EQ(cv.picture->data()[(1 * 4 + 1) * 4], ref.data()[0]) << v;
+    }
+  }
 }
 
 }  // namespace

@@ -48,6 +48,16 @@ TEST_F(LogTest, LinesBelowTheLevelAreDropped) {
   EXPECT_EQ(lines_[0].level, LogLevel::Debug);
 }
 
+TEST_F(LogTest, PartsAreJoinedOnlyWhenTheLevelIsOn) {
+  setLogLevel(LogLevel::Info);
+  EXPECT_FALSE(logEnabled(LogLevel::Debug));
+  EXPECT_TRUE(logEnabled(LogLevel::Info));
+  logDebug("never ", 1);
+  logInfo("slot ", 3, " of ", std::string("five"), ", size ", 2.5f);
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(lines_[0].text, "slot 3 of five, size 2.5");
+}
+
 TEST_F(LogTest, OneCallIsOneLineEvenWithLineBreaksInTheText) {
   setLogLevel(LogLevel::Info);
   logInfo("Video failed\npindora: error: forged");
@@ -73,50 +83,38 @@ class LogStderr : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(LogStderr, WritesPrefixedLinesWithTheirLevel) {
-  EXPECT_EXIT(
-      {
-        unsetenv("PINDORA_LOG");
-        logWarning("the store is corrupt");
-        logDebug("hidden at the default level");
-        logError("cannot save");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0),
-      "^pindora: warning: the store is corrupt\npindora: error: cannot save\n$");
-}
-
-TEST_F(LogStderr, PindoraLogDebugShowsDebugLines) {
-  EXPECT_EXIT(
-      {
-        setenv("PINDORA_LOG", "debug", 1);
-        logDebug("frame 1");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "^pindora: debug: frame 1\n$");
-}
-
-TEST_F(LogStderr, PindoraLogErrorHidesWarnings) {
-  EXPECT_EXIT(
-      {
-        setenv("PINDORA_LOG", "ERROR", 1);
-        logWarning("quiet");
-        logError("loud");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "^pindora: error: loud\n$");
-}
-
-TEST_F(LogStderr, AnUnknownLevelIsReportedAndInfoUsed) {
-  EXPECT_EXIT(
-      {
-        setenv("PINDORA_LOG", "verbose", 1);
-        logDebug("hidden");
-        logInfo("shown");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0),
-      "^pindora: warning: PINDORA_LOG is \"verbose\"[^\n]*\npindora: info: shown\n$");
+// Each case: PINDORA_LOG (null: unset), then one debug, info, warning and
+// error line, and what stderr shows.
+TEST_F(LogStderr, TheEnvironmentSetsTheLevel) {
+  const struct {
+    const char* env;
+    const char* shown;
+  } cases[] = {
+      {nullptr, "^pindora: info: i\npindora: warning: w\npindora: error: e\n$"},
+      {"debug", "^pindora: debug: d\npindora: info: i\npindora: warning: w\npindora: error: e\n$"},
+      {"ERROR", "^pindora: error: e\n$"},
+      {"warn", "^pindora: warning: w\npindora: error: e\n$"},
+      {"verbose",
+       "^pindora: warning: PINDORA_LOG is \"verbose\"[^\n]*\npindora: info: i\n"
+       "pindora: warning: w\npindora: error: e\n$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env ? c.env : "(unset)");
+    EXPECT_EXIT(
+        {
+          if (c.env) {
+            setenv("PINDORA_LOG", c.env, 1);
+          } else {
+            unsetenv("PINDORA_LOG");
+          }
+          logDebug("d");
+          logInfo("i");
+          logWarning("w");
+          logError("e");
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), c.shown);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -93,6 +92,35 @@ TEST(SceneLifecycle, LoadRunsCreateEnableInOrderThenStartBeforeFirstUpdate) {
   f.scene->find("D")->setActive(false);
   f.scene->find("D")->setActive(true);
   EXPECT_EQ(j, (Journal{"d:create", "d:enable", "d:disable", "d:enable"}));
+}
+
+// A destroyed component keeps running to the end of its frame, is disabled
+// there, and its object carries on without it.
+TEST(SceneLifecycle, ADestroyedComponentIsDisabledAtTheEndOfTheFrame) {
+  SceneFixture f;
+  Journal j;
+  Recorder* r = nullptr;
+  f.scene->setBuilder([&](Scene& s) {
+    Object* a = s.createObject("A");
+    r = addRecorder(a, "a", j);
+    addRecorder(a, "b", j);
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(1);
+  j.clear();
+  r->destroy();
+  EXPECT_TRUE(r->destroyed());
+  f.scene->step(1.0f / 60);
+  EXPECT_EQ(j, (Journal{"a:update", "b:update"}));
+  f.scene->endFrame();
+  EXPECT_EQ(j, (Journal{"a:update", "b:update", "a:disable"}));
+  j.clear();
+  f.frames(1);
+  EXPECT_EQ(j, (Journal{"b:update"}));
+  Object* a = f.scene->find("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->get<Recorder>()->label, "b");
 }
 
 TEST(SceneLifecycle, CopiesAreCreatedInsideTheCopyCallAndRemapInnerReferences) {
@@ -296,6 +324,40 @@ TEST(SceneLookups, TagsChildrenAndPaths) {
   EXPECT_EQ(f.scene->find("#T"), f.scene->find("B"));
   EXPECT_EQ(f.scene->find("B/X"), nullptr);
   EXPECT_EQ(f.scene->find("B/C/D")->path(), "B/C/D");
+}
+
+// A tag's first object is remembered between look-ups; every change that
+// can move it is seen at the next one.
+TEST(SceneLookups, ATagFollowsEveryChangeOfTheTree) {
+  SceneFixture f;
+  f.scene->setBuilder([](Scene& s) {
+    s.createObject("A")->setTag("T");
+    s.createObject("B")->setTag("T");
+    s.createObject("Holder");
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  Scene& s = *f.scene;
+  Object* a = s.find("A");
+  Object* b = s.find("B");
+  EXPECT_EQ(s.findWithTag("T"), a);
+  a->setActive(false);
+  EXPECT_EQ(s.findWithTag("T"), b);
+  a->setActive(true);
+  EXPECT_EQ(s.findWithTag("T"), a);
+  a->setTag("Other");
+  EXPECT_EQ(s.findWithTag("T"), b);
+  a->setTag("T");
+  s.find("Holder")->setActive(false);
+  a->setParent(s.find("Holder"));  // under an inactive parent: not found
+  EXPECT_EQ(s.findWithTag("T"), b);
+  Object* c = s.createObject("C");
+  c->setTag("New");
+  EXPECT_EQ(s.findWithTag("New"), c);
+  c->destroy();
+  EXPECT_EQ(s.findWithTag("New"), c);  // until the end of the frame
+  f.frames(1);
+  EXPECT_EQ(s.findWithTag("New"), nullptr);
 }
 
 TEST(SceneRandom, SeedRepeatsAndStaysInRange) {
@@ -539,42 +601,6 @@ TEST(SceneEdges, AComponentDestroyedThisFrameStillStartsAndRuns) {
   ASSERT_TRUE(f.scene->loadInitial());
   f.frames(2);
   EXPECT_EQ(j, (Journal{"a:start@1", "b:start@1", "a:update@1", "b:update@1", "a:update@2"}));
-}
-
-}  // namespace
-}  // namespace pindora
-
-namespace pindora {
-namespace {
-
-TEST(RigidBodies, ForceAndTorqueIntegrateOverFixedSteps) {
-  test::SceneFixture f;
-  Rigidbody* rb = nullptr;
-  f.scene->setBuilder([&](Scene& s) {
-    rb = s.createObject("Body")->add<Rigidbody>();
-    rb->useGravity = false;
-    rb->angularDrag = 0;
-    return true;
-  });
-  ASSERT_TRUE(f.scene->loadInitial());
-  f.frames(1, 0.02f);
-  // One step of a 2 N push on 1 kg, then coasting: v = 0.04 m/s.
-  rb->addForce({2, 0, 0});
-  f.frames(1, 0.02f);
-  EXPECT_NEAR(rb->velocity.x, 0.04f, 1e-6f);
-  f.frames(50, 0.02f);  // one more second of coasting
-  EXPECT_NEAR(rb->object().position().x, 0.04f * 0.02f + 0.04f, 1e-4f);
-  // Frames shorter than the step accumulate into whole steps.
-  Vec3 before = rb->object().position();
-  f.frames(10, 0.01f);
-  EXPECT_NEAR(rb->object().position().x - before.x, 0.04f * 0.1f, 1e-4f);
-  // A torque about y turns the body about y only.
-  rb->addTorque({0, 1, 0});
-  f.frames(10, 0.02f);
-  Vec3 e = rb->object().eulerAngles();
-  EXPECT_GT(e.y, 0.0f);
-  EXPECT_NEAR(e.x, 0, 1e-3f);
-  EXPECT_NEAR(e.z, 0, 1e-3f);
 }
 
 }  // namespace

@@ -701,7 +701,7 @@ TEST(DefaultStorePath, FollowsPindoraStoreThenXdgThenHome) {
   EXPECT_EQ(defaultStorePath(), "/tmp/other.db");
   unsetenv("PINDORA_STORE");
   EXPECT_EQ(defaultStorePath(), "/data/pindora/store.db");
-  setenv("XDG_DATA_HOME", "relative/path", 1);  // invalid by the XDG spec: ignored
+  setenv("XDG_DATA_HOME", "relative/path", 1);  // not absolute, so not a data home: ignored
   EXPECT_EQ(defaultStorePath(), "/home/player/.local/share/pindora/store.db");
   unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(defaultStorePath(), "/home/player/.local/share/pindora/store.db");

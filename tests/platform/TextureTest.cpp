@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -35,6 +36,20 @@ TEST(TextureStore, ChannelsClampAndRoundTo256Steps) {
   Texture rgb(1, 1, TextureFormat::RGB8);
   rgb.setPixel(0, 0, {0.2f, 0.4f, 0.6f, 0.1f});
   EXPECT_FLOAT_EQ(rgb.getPixel(0, 0).a, 1.0f);  // RGB reads alpha as 1
+}
+
+TEST(TextureStore, RoundingIsToTheNearestStepRightAtEveryHalfway) {
+  // In single precision 0.8333333135 * 255 comes out as 212.5 and would round
+  // up, though the value lies below the halfway point.
+  EXPECT_EQ(toByte(0.8333333135f), 212);
+  // The floats on both sides of every halfway point between two steps.
+  for (int k = 0; k < 255; ++k) {
+    const float mid = static_cast<float>((k + 0.5) / 255.0);
+    for (float v : {std::nextafter(mid, 0.0f), mid, std::nextafter(mid, 1.0f)}) {
+      const int nearest = static_cast<double>(v) * 255.0 < k + 0.5 ? k : k + 1;
+      EXPECT_EQ(toByte(v), nearest) << "step " << k << ", value " << v;
+    }
+  }
 }
 
 TEST(TextureStore, BlocksAreRowsFromTheBottomAndMarkTheirRectangle) {

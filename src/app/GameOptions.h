@@ -1,20 +1,16 @@
 #pragma once
 // The command line of the desktop game.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+
 namespace pindora {
 
-struct GameOptions {
-  int width = 1280;
-  int height = 720;
+// The store, when not given, is the player's own in the data folder.
+struct GameOptions : SharedOptions {
   bool fullscreen = false;
-  std::string store;  // empty: the player's store in the data folder
-  std::string scene;  // empty: the game's own scene
-  std::optional<uint64_t> seed;
   int frames = 0;          // > 0: run that many frames and exit
   std::string screenshot;  // with frames: the last frame as PNG
   bool fps = false;
