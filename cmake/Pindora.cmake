@@ -1,8 +1,16 @@
-# One static library per source folder: every .cpp in src/<name> belongs to
-# pindora_<name>. Globbing keeps adding a component to adding its two files.
+# One static library per layer of the game: every .cpp in the folders it
+# names (by default src/<name>) belongs to pindora_<name>. Globbing keeps
+# adding a component to adding its two files.
 function(pindora_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS ${name})
+  endif()
+  set(sources)
+  foreach(folder ${ARG_FOLDERS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   add_library(pindora_${name} STATIC ${sources})
   target_include_directories(pindora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(pindora_${name} PUBLIC ${ARG_DEPS})
