@@ -1,6 +1,6 @@
 #include "classic/Stencil.h"
 
-#include "canvas/PaintMe.h"
+#include "classic/PaintMe.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 

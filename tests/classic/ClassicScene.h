@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "canvas/PaintMe.h"
-#include "canvas/Pen.h"
 #include "classic/Aquarel.h"
 #include "classic/ColorAdder.h"
 #include "classic/ColorChoise.h"
@@ -19,6 +17,8 @@
 #include "classic/LittleTutorial.h"
 #include "classic/PaintChoise.h"
 #include "classic/PaintController.h"
+#include "classic/PaintMe.h"
+#include "classic/Pen.h"
 #include "classic/Stencil.h"
 #include "platform/physics.h"
 #include "platform/render.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "canvas/PaintMe.h"
-#include "canvas/Pen.h"
 #include "classic/ClassicScene.h"
+#include "classic/PaintMe.h"
+#include "classic/Pen.h"
 
 namespace pindora {
 namespace {

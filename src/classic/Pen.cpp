@@ -1,9 +1,9 @@
-#include "canvas/Pen.h"
+#include "classic/Pen.h"
 
 #include "canvas/Brush.h"
-#include "canvas/PaintMe.h"
 #include "canvas/PointerPixel.h"
 #include "classic/PaintController.h"
+#include "classic/PaintMe.h"
 #include "platform/registry.h"
 
 namespace pindora {

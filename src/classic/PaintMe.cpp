@@ -1,4 +1,4 @@
-#include "canvas/PaintMe.h"
+#include "classic/PaintMe.h"
 
 #include <cmath>
 
