@@ -1,11 +1,8 @@
 // pindora: the game in a desktop window.
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <optional>
 
 #include "app/Autoplay.h"
 #include "app/GameOptions.h"
@@ -51,8 +48,6 @@ class Game {
   int shutDown(int code);
 
  private:
-  float nextStep();
-
   const GameOptions& opts_;
   // Scripted runs step by a fixed time so their screenshots repeat.
   const bool scripted_;
@@ -64,7 +59,6 @@ class Game {
   std::unique_ptr<DeviceHaptics> haptics_;
   std::unique_ptr<Runner> runner_;
   std::unique_ptr<AutoplayLoop> bot_;
-  std::optional<std::chrono::steady_clock::time_point> last_;
 };
 
 int Game::setUp() {
@@ -116,23 +110,23 @@ int Game::setUp() {
   return 0;
 }
 
-float Game::nextStep() {
-  if (scripted_) return ro_.dt;
-  const auto now = std::chrono::steady_clock::now();
-  const double seconds = last_ ? std::chrono::duration<double>(now - *last_).count() : 0.0;
-  last_ = now;
-  // A stall (a dragged window, a breakpoint) must not fling things.
-  return static_cast<float>(std::clamp(seconds, 0.0, 0.1));
-}
-
 int Game::loop() {
   Scene& scene = runner_->scene();
+  if (!scripted_) {
+    // Paced to the display while anything moves, waiting for events while
+    // nothing does; the play time counts either way.
+    presenter_.run(scene, [&] {
+      desktop_->frame(scene);
+      return !scene.quitRequested();
+    });
+    return 0;
+  }
   int code = 0;
   for (int n = 1;; ++n) {
-    const bool finalFrame = scripted_ && n >= opts_.frames;
+    const bool finalFrame = n >= opts_.frames;
     TexturePtr shot;
     const bool wantShot = finalFrame && !opts_.screenshot.empty();
-    const bool running = presenter_.frame(scene, nextStep(), wantShot ? &shot : nullptr);
+    const bool running = presenter_.frame(scene, ro_.dt, wantShot ? &shot : nullptr);
     if (shot) {
       std::string why;
       if (!savePng(*shot, opts_.screenshot, &why)) {

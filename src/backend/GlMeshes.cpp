@@ -15,39 +15,60 @@ void MeshData::triangle(uint32_t a, uint32_t b, uint32_t c) {
   indices.insert(indices.end(), {a, b, c});
 }
 
-// A grid on one face: origin corner, two edge vectors, normal.
+// A grid on one face: origin corner, two edge vectors, normal, and the grid
+// lines as fractions of the edges from 0 to 1.
+static void face(MeshData& d, Vec3 origin, Vec3 du, Vec3 dv, Vec3 n,
+                 const std::vector<float>& lines) {
+  const uint32_t base = d.count();
+  const uint32_t k = static_cast<uint32_t>(lines.size());
+  for (float v : lines) {
+    for (float u : lines) d.vertex(origin + du * u + dv * v, n, {u, v});
+  }
+  for (uint32_t j = 0; j + 1 < k; ++j) {
+    for (uint32_t i = 0; i + 1 < k; ++i) {
+      uint32_t a = base + j * k + i;
+      d.triangle(a, a + 1, a + k + 1);
+      d.triangle(a, a + k + 1, a + k);
+    }
+  }
+}
+
+static std::vector<float> evenLines(int steps) {
+  std::vector<float> lines;
+  for (int i = 0; i <= steps; ++i) lines.push_back(static_cast<float>(i) / steps);
+  return lines;
+}
+
 static void face(MeshData& d, Vec3 origin, Vec3 du, Vec3 dv, Vec3 n, int steps) {
-  uint32_t base = d.count();
-  for (int j = 0; j <= steps; ++j) {
-    for (int i = 0; i <= steps; ++i) {
-      float u = static_cast<float>(i) / steps, v = static_cast<float>(j) / steps;
-      d.vertex(origin + du * u + dv * v, n, {u, v});
-    }
-  }
-  for (int j = 0; j < steps; ++j) {
-    for (int i = 0; i < steps; ++i) {
-      uint32_t a = base + j * (steps + 1) + i;
-      d.triangle(a, a + 1, a + steps + 2);
-      d.triangle(a, a + steps + 2, a + steps + 1);
-    }
-  }
+  face(d, origin, du, dv, n, evenLines(steps));
 }
 
-static void box(MeshData& d, int steps) {
+static void box(MeshData& d, const std::vector<float>& lines) {
   const float h = 0.5f;
-  face(d, {-h, -h, -h}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, steps);  // front, seen from -z
-  face(d, {h, -h, h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, steps);
-  face(d, {h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, steps);
-  face(d, {-h, -h, h}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0}, steps);
-  face(d, {-h, h, -h}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, steps);
-  face(d, {-h, -h, h}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0}, steps);
+  face(d, {-h, -h, -h}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, lines);  // front, seen from -z
+  face(d, {h, -h, h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, lines);
+  face(d, {h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, lines);
+  face(d, {-h, -h, h}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0}, lines);
+  face(d, {-h, h, -h}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, lines);
+  face(d, {-h, -h, h}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0}, lines);
 }
 
-// A box whose edges are rounded: each vertex of a finely split cube is pulled
-// onto the rounded surface around an inner box.
+// A box whose edges are rounded: each vertex of a split cube is pulled onto
+// the rounded surface around an inner box. The cube is split as a 16-step
+// grid would be near its edges, where the surface bends, and not at all
+// across the flat middle of each face, which the pulled grid leaves flat: the
+// same surface from a tenth of the triangles.
 static void roundedBox(MeshData& d) {
   const float radius = 0.12f, inner = 0.5f - radius;
-  box(d, 16);
+  const int steps = 16;
+  std::vector<float> lines;
+  for (int i = 0; i <= steps; ++i) {
+    float u = static_cast<float>(i) / steps;
+    // Keep a grid line unless both neighbours lie in the flat middle too.
+    auto flat = [&](int j) { return std::fabs(static_cast<float>(j) / steps - 0.5f) <= inner; };
+    if (i == 0 || i == steps || !(flat(i - 1) && flat(i) && flat(i + 1))) lines.push_back(u);
+  }
+  box(d, lines);
   for (size_t i = 0; i < d.vertices.size(); i += 8) {
     Vec3 p(d.vertices[i], d.vertices[i + 1], d.vertices[i + 2]);
     Vec3 c = glm::clamp(p, Vec3(-inner), Vec3(inner));
@@ -110,7 +131,7 @@ bool makePrimitive(const std::string& name, MeshData& d) {
   } else if (name == "plane") {
     face(d, {-5, 0, -5}, {10, 0, 0}, {0, 0, 10}, {0, 1, 0}, 10);
   } else if (name == "cube") {
-    box(d, 1);
+    box(d, evenLines(1));
   } else if (name == "roundedbox") {
     roundedBox(d);
   } else if (name == "sphere") {

@@ -1,7 +1,5 @@
 #include "backend/GlProgram.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
 namespace pindora {
 
 GlProgram::~GlProgram() {
@@ -59,22 +57,6 @@ bool GlProgram::build(const char* vertexBody, const char* fragmentBody, bool gle
     return false;
   }
   return true;
-}
-
-GLint GlProgram::location(const char* name) {
-  auto it = locations_.find(name);
-  if (it != locations_.end()) return it->second;
-  GLint l = glGetUniformLocation(id_, name);
-  locations_.emplace(name, l);
-  return l;
-}
-
-void GlProgram::set(const char* name, const Mat4& m) {
-  glUniformMatrix4fv(location(name), 1, GL_FALSE, glm::value_ptr(m));
-}
-
-void GlProgram::set(const char* name, const glm::mat3& m) {
-  glUniformMatrix3fv(location(name), 1, GL_FALSE, glm::value_ptr(m));
 }
 
 }  // namespace pindora

@@ -1,6 +1,7 @@
 #include "backend/GlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -23,7 +24,10 @@ ShaderMode shaderModeFor(const std::string& name, bool* known) {
 }
 
 GlRenderer::GlRenderer() = default;
-GlRenderer::~GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+  releaseMultisample();
+}
 
 bool GlRenderer::init(bool gles, std::string* error) {
   textures_ = std::make_unique<GlTextures>();
@@ -31,6 +35,14 @@ bool GlRenderer::init(bool gles, std::string* error) {
   text_ = std::make_unique<TextCache>();
   ui_ = std::make_unique<UiRenderer>(*textures_, *text_);
   if (!world_.build(shaders::kWorldVertex, shaders::kWorldFragment, gles, error)) return false;
+  const GlProgram& p = world_;
+  u_ = {p.location("uModel"),       p.location("uViewProj"),   p.location("uNormalMat"),
+        p.location("uUvRect"),      p.location("uOutline"),    p.location("uOutlineWidth"),
+        p.location("uViewport"),    p.location("uCentreClip"), p.location("uMainTex"),
+        p.location("uSecondTex"),   p.location("uLineTex"),    p.location("uColour"),
+        p.location("uMode"),        p.location("uLit"),        p.location("uLightDir"),
+        p.location("uLightColour"), p.location("uAmbient"),    p.location("uCamPos"),
+        p.location("uCamForward"),  p.location("uOrtho")};
   if (!ui_->init(gles, error)) return false;
   return true;
 }
@@ -42,8 +54,17 @@ void GlRenderer::warnShader(const std::string& name) {
 }
 
 void GlRenderer::bindTexture(int unit, const TexturePtr& t, GLuint fallback) {
-  glActiveTexture(GL_TEXTURE0 + unit);
-  glBindTexture(GL_TEXTURE_2D, t ? textures_->get(t) : fallback);
+  if (t) {
+    out_->texture(unit, t);
+  } else {
+    out_->texture(unit, fallback);
+  }
+}
+
+void GlRenderer::bindMesh(const GlMeshes::Buffers& b, const MeshPtr& owner) {
+  // A primitive's buffers live as long as the renderer; an OBJ mesh's go
+  // with the mesh.
+  out_->vertexArray(b.vao, owner && !owner->primitive ? owner : nullptr);
 }
 
 void GlRenderer::setMaterial(const Material* m, const Colour& tint, bool lit,
@@ -57,9 +78,10 @@ void GlRenderer::setMaterial(const Material* m, const Colour& tint, bool lit,
     c = {m->colour.r * tint.r, m->colour.g * tint.g, m->colour.b * tint.b, m->colour.a * tint.a};
   }
   c.a = std::clamp(c.a, 0.0f, 1.0f);
-  world_.set("uColour", c);
-  world_.set("uMode", static_cast<int>(mode));
-  world_.set("uLit", lit && mode != ShaderMode::Unlit ? 1 : 0);
+  DrawList& out = *out_;
+  out.uniform(u_.colour, c);
+  out.uniform(u_.mode, static_cast<int>(mode));
+  out.uniform(u_.lit, lit && mode != ShaderMode::Unlit ? 1 : 0);
   bindTexture(0, mainOverride ? mainOverride : (m ? m->texture("_MainTex") : nullptr),
               textures_->white());
   bindTexture(1, m ? m->texture("_SecondTex") : nullptr, textures_->white());
@@ -70,54 +92,80 @@ static glm::mat3 normalMatrix(const Mat4& model) {
   return glm::transpose(glm::inverse(glm::mat3(model)));
 }
 
-void GlRenderer::drawMesh(const MeshRenderer& r, const View&) {
+// Whether every fragment of the material comes out with alpha 1, so blending
+// it changes nothing: a colour's alpha of 1 times a main texture without an
+// alpha channel (or none), in a mode that keeps that alpha.
+static bool writesOpaque(const Material* m) {
+  if (!m) return true;
+  if (m->colour.a < 1.0f) return false;
+  ShaderMode mode = shaderModeFor(m->shader);
+  if (mode != ShaderMode::Default && mode != ShaderMode::Gray && mode != ShaderMode::Unlit) {
+    return false;
+  }
+  const TexturePtr& main = m->texture("_MainTex");
+  return !main || main->format() == TextureFormat::RGB8;
+}
+
+void GlRenderer::drawMesh(const MeshRenderer& r, const View&, bool opaquePass) {
   const GlMeshes::Buffers* b = meshes_->get(r.mesh);
   if (!b) return;
   Mat4 model = r.object().localToWorld();
-  world_.set("uModel", model);
-  world_.set("uNormalMat", normalMatrix(model));
-  world_.set("uUvRect", Vec4(0, 0, 1, 1));
-  world_.set("uOutline", 0);
+  out_->uniform(u_.model, model);
+  out_->uniform(u_.normalMat, normalMatrix(model));
+  out_->uniform(u_.uvRect, Vec4(0, 0, 1, 1));
+  out_->uniform(u_.outline, 0);
   setMaterial(r.material.get(), Colour::white(), r.lit, nullptr);
-  glBindVertexArray(b->vao);
-  glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
+  bindMesh(*b, r.mesh);
+  // A software rasteriser pays for blending with a read of every pixel.
+  const bool unblended = opaquePass && writesOpaque(r.material.get());
+  if (unblended) out_->enable(GL_BLEND, false);
+  out_->drawTriangles(b->indexCount);
+  if (unblended) out_->enable(GL_BLEND, true);
 }
 
 void GlRenderer::drawOutline(const MeshRenderer& r, const Outline& o, const View& v) {
   const GlMeshes::Buffers* b = meshes_->get(r.mesh);
   if (!b || o.colour.a <= 0.001f || o.width <= 0) return;
   Mat4 model = r.object().localToWorld();
-  world_.set("uModel", model);
-  world_.set("uNormalMat", normalMatrix(model));
-  world_.set("uUvRect", Vec4(0, 0, 1, 1));
-  glBindVertexArray(b->vao);
+  out_->uniform(u_.model, model);
+  out_->uniform(u_.normalMat, normalMatrix(model));
+  out_->uniform(u_.uvRect, Vec4(0, 0, 1, 1));
+  DrawList& out = *out_;
+  bindMesh(*b, r.mesh);
   // Mark the silhouette in the stencil, then draw the grown mesh around it.
-  glEnable(GL_STENCIL_TEST);
-  glClear(GL_STENCIL_BUFFER_BIT);
-  glStencilFunc(GL_ALWAYS, 1, 0xff);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
-  world_.set("uOutline", 0);
-  glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
-  glStencilFunc(GL_NOTEQUAL, 1, 0xff);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  world_.set("uOutline", 1);
-  world_.set("uOutlineWidth", o.width * std::max(1.0f, v.height / 720.0f));
-  world_.set("uCentreClip", v.viewProj * model * Vec4(r.mesh->bounds.center, 1));
+  // Marks of earlier outlines hold other values and count as unmarked.
+  out.enable(GL_STENCIL_TEST, true);
+  if (++stencilRef_ > 255) {
+    out.clear(GL_STENCIL_BUFFER_BIT);
+    stencilRef_ = 1;
+  }
+  const GLint ref = stencilRef_;
+  out.stencilFunc(GL_ALWAYS, ref, 0xff);
+  out.stencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  out.colourMask(false);
+  out.enable(GL_DEPTH_TEST, false);
+  out.uniform(u_.outline, 0);
+  out.drawTriangles(b->indexCount);
+  out.colourMask(true);
+  out.enable(GL_DEPTH_TEST, true);
+  out.stencilFunc(GL_NOTEQUAL, ref, 0xff);
+  out.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  out_->uniform(u_.outline, 1);
+  out_->uniform(u_.outlineWidth, o.width * std::max(1.0f, v.height / 720.0f));
+  out_->uniform(u_.centreClip, v.viewProj * model * Vec4(r.mesh->bounds.center, 1));
   Colour c = o.colour;
   c.a = std::clamp(c.a, 0.0f, 1.0f);
-  world_.set("uColour", c);
-  glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
-  world_.set("uOutline", 0);
-  glDisable(GL_STENCIL_TEST);
+  out.uniform(u_.colour, c);
+  out.drawTriangles(b->indexCount);
+  out.uniform(u_.outline, 0);
+  out.enable(GL_STENCIL_TEST, false);
 }
 
 void GlRenderer::drawSprite(const SpriteRenderer& r, const View&) {
   const Sprite& s = *r.sprite;
   if (!s.texture) return;
+  // Blended at alpha 0 it leaves every pixel as it was (a faded-out overlay).
+  if (r.colour.a * (r.material ? r.material->colour.a : 1.0f) <= 0) return;
   const GlMeshes::Buffers* b = meshes_->primitive("quad");
   Vec2 size = r.worldSize();
   Mat4 model = glm::scale(r.object().localToWorld(), Vec3(size.x, size.y, 1));
@@ -125,13 +173,13 @@ void GlRenderer::drawSprite(const SpriteRenderer& r, const View&) {
   Vec4 uv(s.rect.x / tw, s.rect.y / th, s.rect.width / tw, s.rect.height / th);
   if (r.flipX) uv = Vec4(uv.x + uv.z, uv.y, -uv.z, uv.w);
   if (r.flipY) uv = Vec4(uv.x, uv.y + uv.w, uv.z, -uv.w);
-  world_.set("uModel", model);
-  world_.set("uNormalMat", normalMatrix(model));
-  world_.set("uUvRect", uv);
-  world_.set("uOutline", 0);
+  out_->uniform(u_.model, model);
+  out_->uniform(u_.normalMat, normalMatrix(model));
+  out_->uniform(u_.uvRect, uv);
+  out_->uniform(u_.outline, 0);
   setMaterial(r.material.get(), r.colour, false, s.texture);
-  glBindVertexArray(b->vao);
-  glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
+  bindMesh(*b, nullptr);
+  out_->drawTriangles(b->indexCount);
 }
 
 void GlRenderer::drawTextMesh(const TextMesh& t, const View&) {
@@ -147,19 +195,18 @@ void GlRenderer::drawTextMesh(const TextMesh& t, const View&) {
   Mat4 model = glm::translate(t.object().localToWorld(), Vec3(x, 0, 0));
   model = glm::scale(model, Vec3(w, h, 1));
   const GlMeshes::Buffers* b = meshes_->primitive("quad");
-  world_.set("uModel", model);
-  world_.set("uNormalMat", normalMatrix(model));
-  world_.set("uUvRect", Vec4(0, 1, 1, -1));
-  world_.set("uOutline", 0);
+  out_->uniform(u_.model, model);
+  out_->uniform(u_.normalMat, normalMatrix(model));
+  out_->uniform(u_.uvRect, Vec4(0, 1, 1, -1));
+  out_->uniform(u_.outline, 0);
   Colour c = t.colour;
   c.a = std::clamp(c.a, 0.0f, 1.0f);
-  world_.set("uColour", c);
-  world_.set("uMode", static_cast<int>(ShaderMode::Text));
-  world_.set("uLit", 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, e->texture);
-  glBindVertexArray(b->vao);
-  glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
+  out_->uniform(u_.colour, c);
+  out_->uniform(u_.mode, static_cast<int>(ShaderMode::Text));
+  out_->uniform(u_.lit, 0);
+  out_->texture(0, e->texture, e->serial);
+  bindMesh(*b, nullptr);
+  out_->drawTriangles(b->indexCount);
 }
 
 void GlRenderer::drawBackground(const Colour& bg, int width, int height) {
@@ -170,23 +217,61 @@ void GlRenderer::drawBackground(const Colour& bg, int width, int height) {
   };
   Colour top = blend(bg, Colour::white(), 0.35f);
   top.a = 1;
-  ui_->gradient(top, shade(0.9f), width, height);
+  ui_->gradient(*out_, top, shade(0.9f), width, height);
+}
+
+// Whether one of the opaque meshes hides the whole view by itself: a flat
+// primitive (a plane or a quad) of an opaque material that spans the screen
+// in front of the far plane. The background under it would never show.
+bool GlRenderer::coversView(const std::vector<Item>& opaque, const View& v) const {
+  for (const Item& it : opaque) {
+    auto* r = static_cast<MeshRenderer*>(it.c);
+    if (!r->mesh->primitive || !writesOpaque(r->material.get())) continue;
+    std::array<Vec3, 4> corners;
+    if (r->mesh->name == "plane") {
+      corners = {Vec3(-5, 0, -5), Vec3(5, 0, -5), Vec3(5, 0, 5), Vec3(-5, 0, 5)};
+    } else if (r->mesh->name == "quad") {
+      corners = {Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0),
+                 Vec3(-0.5f, 0.5f, 0)};
+    } else {
+      continue;
+    }
+    const Mat4 m = v.viewProj * r->object().localToWorld();
+    std::array<Vec2, 4> p;
+    bool inside = true;
+    for (int i = 0; i < 4 && inside; ++i) {
+      const Vec4 c = m * Vec4(corners[i], 1);
+      // Clipped by the near or far plane: leave it to the depth test.
+      inside = c.w > 0 && c.z > -c.w && c.z < c.w;
+      p[i] = Vec2(c) / c.w;
+    }
+    if (!inside) continue;
+    // The convex outline must hold every corner of the screen, with a margin
+    // for the rasteriser's rounding.
+    float turn = 0;
+    bool all = true;
+    for (Vec2 s : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)}) {
+      for (int i = 0; i < 4 && all; ++i) {
+        const Vec2 a = p[i], b = p[(i + 1) % 4];
+        const Vec2 e = b - a;
+        const float len = glm::length(e);
+        if (len <= 0) {
+          all = false;
+          break;
+        }
+        const float cross = (e.x * (s.y - a.y) - e.y * (s.x - a.x)) / len;
+        if (turn == 0) turn = cross > 0 ? 1.0f : -1.0f;
+        all = cross * turn > 0.01f;
+      }
+    }
+    if (all) return true;
+  }
+  return false;
 }
 
 void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bool clearColour,
                             bool toTexture) {
-  glViewport(0, 0, width, height);
-  glDepthMask(GL_TRUE);
-  glClearStencil(0);
-  if (clearColour) {
-    const Colour& bg = cam.background;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (!toTexture) drawBackground(bg, width, height);
-  } else {
-    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  }
-
+  DrawList& out = *out_;
   Object& co = cam.object();
   View v;
   v.position = co.position();
@@ -206,25 +291,6 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
                                           cam.nearClip, cam.farClip);
   v.viewProj = proj * view;
 
-  world_.use();
-  world_.set("uViewProj", v.viewProj);
-  world_.set("uViewport", Vec2(width, height));
-  world_.set("uCamPos", v.position);
-  world_.set("uCamForward", v.forward);
-  world_.set("uOrtho", v.ortho ? 1 : 0);
-  world_.set("uLightDir", light_.direction);
-  world_.set("uLightColour", light_.colour);
-  world_.set("uAmbient", light_.ambient);
-  world_.set("uMainTex", 0);
-  world_.set("uSecondTex", 1);
-  world_.set("uLineTex", 2);
-
-  struct Item {
-    Component* c;
-    int kind;  // 0 mesh, 1 sprite, 2 text
-    int order;
-    float distance;
-  };
   std::vector<Item> opaque, blended;
   auto distanceOf = [&](const Object& o) {
     Vec3 d = o.position() - v.position;
@@ -251,16 +317,44 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
     return a.distance > b.distance;
   });
 
-  world_.use();
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_TRUE);
-  for (const Item& it : opaque) drawMesh(*static_cast<MeshRenderer*>(it.c), v);
+  out.viewport(width, height);
+  out.depthMask(true);
+  if (clearColour) {
+    const Colour& bg = cam.background;
+    // On the screen the background wash covers every pixel, so the colour
+    // need not be cleared first.
+    out.clear(toTexture ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
+                        : GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+              {bg.r, bg.g, bg.b, 1});
+    if (!toTexture && !coversView(opaque, v)) drawBackground(bg, width, height);
+  } else {
+    out.clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  stencilRef_ = 0;
+
+  out.program(world_.id());
+  out.uniform(u_.viewProj, v.viewProj);
+  out_->uniform(u_.viewport, Vec2(width, height));
+  out_->uniform(u_.camPos, v.position);
+  out_->uniform(u_.camForward, v.forward);
+  out_->uniform(u_.ortho, v.ortho ? 1 : 0);
+  out_->uniform(u_.lightDir, light_.direction);
+  out_->uniform(u_.lightColour, light_.colour);
+  out_->uniform(u_.ambient, light_.ambient);
+  out_->uniform(u_.mainTex, 0);
+  out_->uniform(u_.secondTex, 1);
+  out_->uniform(u_.lineTex, 2);
+
+  out.program(world_.id());
+  out.enable(GL_DEPTH_TEST, true);
+  out.depthFunc(GL_LEQUAL);
+  out.enable(GL_CULL_FACE, false);
+  out.enable(GL_BLEND, true);
+  out.blendAlpha();
+  out.depthMask(true);
+  for (const Item& it : opaque) drawMesh(*static_cast<MeshRenderer*>(it.c), v, true);
   // Outlines after the opaque pass, so what stands in front still hides them.
-  glDepthMask(GL_FALSE);
+  out.depthMask(false);
   for (const Item& it : opaque) {
     auto* r = static_cast<MeshRenderer*>(it.c);
     if (auto* o = r->object().get<Outline>(); o && o->isActiveAndEnabled()) drawOutline(*r, *o, v);
@@ -283,12 +377,12 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
         break;
     }
   }
-  glDepthMask(GL_TRUE);
-  glBindVertexArray(0);
+  out.depthMask(true);
 }
 
-void GlRenderer::draw(Scene& scene, int width, int height) {
-  ++frames_;
+void GlRenderer::record(Scene& scene, int width, int height, DrawList& out) {
+  out.reset();
+  out_ = &out;
   light_ = {glm::normalize(Vec3(0.3f, -0.8f, 0.5f)), Vec3(1), 0.55f};
   for (Light* l : scene.findComponents<Light>()) {
     if (!l->isActiveAndEnabled()) continue;
@@ -309,30 +403,99 @@ void GlRenderer::draw(Scene& scene, int width, int height) {
   for (Camera* c : cams) {
     if (!c->targetTexture) continue;
     const TexturePtr& t = c->targetTexture;
-    glBindFramebuffer(GL_FRAMEBUFFER, textures_->framebuffer(t));
+    out.target(t);
     drawCamera(scene, *c, t->width(), t->height(), true, true);
-    textures_->readBack(t);
+    out.readBack(t);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  bool first = true;
-  for (Camera* c : cams) {
-    if (c->targetTexture) continue;
-    drawCamera(scene, *c, width, height, first, false);
-    first = false;
+  out.target(nullptr);
+  size_t firstUi = 0;
+  bool covered = false;
+  std::vector<UiElement*> ui = ui_->visible(scene, width, height, firstUi, covered);
+  if (covered) {
+    // An interface layer hides the world: only the depth and stencil the
+    // interface leaves alone need a clear.
+    out.viewport(width, height);
+    out.depthMask(true);
+    out.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  } else {
+    bool first = true;
+    for (Camera* c : cams) {
+      if (c->targetTexture) continue;
+      drawCamera(scene, *c, width, height, first, false);
+      first = false;
+    }
+    if (first) {
+      out.viewport(width, height);
+      out.depthMask(true);
+      out.clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      drawBackground({0.93f, 0.95f, 0.98f, 1}, width, height);
+    }
   }
-  if (first) {
-    glViewport(0, 0, width, height);
-    glClearColor(0.93f, 0.95f, 0.98f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    drawBackground({0.93f, 0.95f, 0.98f, 1}, width, height);
-  }
-  ui_->draw(scene, width, height);
-  ui_->overlay(overlay_, width, height);
+  ui_->draw(out, scene, ui, firstUi, width, height);
+  ui_->overlay(out, overlay_, width, height);
   text_->endFrame();
+  out_ = nullptr;
+}
+
+void GlRenderer::run(const DrawList& list, int width, int height) {
+  ++frames_;
+  GLuint screen = 0;
+  if (samples_ > 1) {
+    if (msWidth_ != width || msHeight_ != height) {
+      glDeleteRenderbuffers(1, &msColour_);
+      glDeleteRenderbuffers(1, &msDepth_);
+      glGenRenderbuffers(1, &msColour_);
+      glBindRenderbuffer(GL_RENDERBUFFER, msColour_);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+      glGenRenderbuffers(1, &msDepth_);
+      glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width,
+                                       height);
+      glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                msDepth_);
+      msWidth_ = width;
+      msHeight_ = height;
+    }
+    screen = msFbo_;
+  }
+  list.run(*textures_, screen);
+  if (screen) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   if (frames_ % 120 == 0) {
     textures_->collect();
     meshes_->collect();
   }
+}
+
+void GlRenderer::draw(Scene& scene, int width, int height) {
+  record(scene, width, height, scratch_);
+  run(scratch_, width, height);
+}
+
+bool GlRenderer::setSamples(int samples) {
+  releaseMultisample();
+  if (samples <= 1) return true;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  if (most < 2) return false;
+  samples_ = std::min(samples, static_cast<int>(most));
+  glGenFramebuffers(1, &msFbo_);
+  return true;
+}
+
+void GlRenderer::releaseMultisample() {
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+  if (msColour_) glDeleteRenderbuffers(1, &msColour_);
+  if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
+  msFbo_ = msColour_ = msDepth_ = 0;
+  msWidth_ = msHeight_ = 0;
+  samples_ = 0;
 }
 
 }  // namespace pindora

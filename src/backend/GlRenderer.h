@@ -1,11 +1,13 @@
 #pragma once
 // Draws a scene with OpenGL: every active camera (render-texture cameras
-// first, then the screen ones by depth), then the interface on top.
+// first, then the screen ones by depth), then the interface on top. A frame
+// is recorded into a DrawList first and sent to GL by run().
 
 #include <memory>
 #include <set>
 #include <string>
 
+#include "backend/DrawList.h"
 #include "backend/GlMeshes.h"
 #include "backend/GlProgram.h"
 #include "backend/GlTextures.h"
@@ -29,8 +31,17 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   bool init(bool gles, std::string* error);
-  // Draws into the default framebuffer of the given size in pixels.
+  // Records what the scene shows on a screen of the given size in pixels.
+  void record(Scene& scene, int width, int height, DrawList& out);
+  // Sends a recorded frame to the screen: the default framebuffer, or the
+  // multisampled one when multisampling is on.
+  void run(const DrawList& list, int width, int height);
+  // record and run.
   void draw(Scene& scene, int width, int height);
+  // Multisampling through an offscreen framebuffer of that many samples
+  // (0 or 1: none). Returns false when the driver offers none.
+  bool setSamples(int samples);
+  int samples() const { return samples_; }
   // Shown in the top left corner when not empty (the frame rate).
   void setOverlayText(std::string text) { overlay_ = std::move(text); }
 
@@ -50,15 +61,29 @@ class GlRenderer {
     Vec3 colour;
     float ambient;
   };
+  struct Uniforms {
+    GLint model, viewProj, normalMat, uvRect, outline, outlineWidth, viewport, centreClip;
+    GLint mainTex, secondTex, lineTex, colour, mode, lit, lightDir, lightColour, ambient, camPos,
+        camForward, ortho;
+  };
+  struct Item {
+    Component* c;
+    int kind;  // 0 mesh, 1 sprite, 2 text
+    int order;
+    float distance;
+  };
   void drawCamera(Scene& scene, Camera& camera, int width, int height, bool clearColour,
                   bool toTexture);
+  bool coversView(const std::vector<Item>& opaque, const View& v) const;
   void drawBackground(const Colour& colour, int width, int height);
+  void releaseMultisample();
   void setMaterial(const Material* m, const Colour& tint, bool lit, const TexturePtr& mainOverride);
-  void drawMesh(const MeshRenderer& r, const View& v);
+  void drawMesh(const MeshRenderer& r, const View& v, bool opaquePass = false);
   void drawOutline(const MeshRenderer& r, const Outline& o, const View& v);
   void drawSprite(const SpriteRenderer& r, const View& v);
   void drawTextMesh(const TextMesh& t, const View& v);
   void bindTexture(int unit, const TexturePtr& t, GLuint fallback);
+  void bindMesh(const GlMeshes::Buffers& b, const MeshPtr& owner);
   void warnShader(const std::string& name);
 
   std::unique_ptr<GlTextures> textures_;
@@ -66,10 +91,19 @@ class GlRenderer {
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<UiRenderer> ui_;
   GlProgram world_;
+  Uniforms u_{};
+  DrawList* out_ = nullptr;
+  DrawList scratch_;
   LightState light_{};
+  int samples_ = 0;
+  GLuint msFbo_ = 0, msColour_ = 0, msDepth_ = 0;
+  int msWidth_ = 0, msHeight_ = 0;
   std::string overlay_;
   std::set<std::string> warnedShaders_;
   uint64_t frames_ = 0;
+  // The stencil value the last outline marked its silhouette with since the
+  // stencil was cleared: each outline takes the next, so none needs a clear.
+  int stencilRef_ = 0;
 };
 
 }  // namespace pindora

@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -12,7 +17,40 @@
 
 namespace pindora {
 
+namespace {
+
+double seconds() {
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// Mesa's software rasterisers: every sample is paid for in fill.
+bool softwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string r = name ? name : "";
+  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software"}) {
+    if (r.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int chooseSamples(int asked) {
+  if (const char* env = std::getenv("PINDORA_MSAA"); env && *env) {
+    char* end = nullptr;
+    long n = std::strtol(env, &end, 10);
+    if (*end == '\0' && n >= 0 && n <= 16) return static_cast<int>(n);
+    logWarning(std::string("PINDORA_MSAA is \"") + env +
+               "\", not a number of samples from 0 to 16; ignored");
+  }
+  if (asked >= 0) return asked;
+  return softwareRenderer() ? 0 : 4;
+}
+
+}  // namespace
+
 Presenter::~Presenter() {
+  if (watching_) SDL_DelEventWatch(&Presenter::watchEvents, this);
   // GL objects go while the context still exists.
   renderer_.reset();
   window_.close();
@@ -27,8 +65,37 @@ bool Presenter::open(const PresenterOptions& options, std::string* error) {
     if (error) *error = "the renderer does not start: " + why;
     return false;
   }
+  int samples = chooseSamples(options.samples);
+  if (!renderer_->setSamples(samples)) logInfo("multisampling is not available; drawing without");
+  pacer_ = FramePacer(window_.refreshRate(), window_.swapIntervalSet());
+  SDL_AddEventWatch(&Presenter::watchEvents, this);
+  watching_ = true;
   if (options.audio) audio_.open();
   return true;
+}
+
+// May run on another thread than the loop's, for events pushed from there.
+int Presenter::watchEvents(void* self, SDL_Event* e) {
+  auto* p = static_cast<Presenter*>(self);
+  // SDL queues a sentinel at the end of every poll: it is no news, and
+  // counting it would keep a still screen from ever going idle.
+  if (e->type == SDL_POLLSENTINEL) return 1;
+  p->events_ = true;
+  if (e->type == SDL_WINDOWEVENT) {
+    switch (e->window.event) {
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED:
+        p->redraw_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return 1;
 }
 
 // The scene may hold an active object tagged "Back" with a button; Esc
@@ -80,16 +147,67 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
   if (beforeStep_) beforeStep_(scene);
 
   scene.step(dt);
+  ++stats_.frames;
 
-  int w = window_.drawableWidth(), h = window_.drawableHeight();
-  renderer_->draw(scene, w, h);
+  drew_ = false;
+  const bool wanted = capture || keys.screenshot;
+  if (wanted || !window_.hidden()) {
+    int w = window_.drawableWidth(), h = window_.drawableHeight();
+    renderer_->record(scene, w, h, next_);
+    const bool redraw = redraw_.exchange(false);
+    if (wanted || redraw || next_ != shown_) {
+      renderer_->run(next_, w, h);
+      std::swap(shown_, next_);
+      drew_ = true;
+    }
+  }
   if (capture) *capture = readScreen();
   if (keys.screenshot) saveScreenshot(*(capture ? *capture : readScreen()));
   audio_.update(scene);
-  window_.swap();
+  if (drew_) {
+    window_.swap();
+    // Start-up is timed by this line.
+    if (++stats_.swaps == 1) logDebug("the first frame is on screen");
+  }
 
   scene.endFrame();
   return !keys.quit;
+}
+
+void Presenter::run(Scene& scene, const std::function<bool()>& afterFrame) {
+  double last = seconds();
+  double lastStart = last;
+  bool idle = false;
+  for (;;) {
+    if (idle) {
+      // Nothing on screen changes: sleep until an event comes or the scene
+      // is due a step.
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(kIdleStep * 1000));
+      pacer_.interrupted();
+    } else {
+      // A frame that did not swap did not wait for the display either.
+      double rest = drew_ ? pacer_.sleepBefore(seconds(), lastStart)
+                          : std::max(0.0, lastStart + pacer_.period() - seconds());
+      if (rest > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+        pacer_.interrupted();
+      }
+    }
+    double now = seconds();
+    lastStart = now;
+    // A stall (a dragged window, a breakpoint) must not fling things.
+    float dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
+    last = now;
+    events_ = false;
+    bool running = frame(scene, dt);
+    if (drew_) {
+      pacer_.swapped(seconds());
+    } else {
+      pacer_.interrupted();
+    }
+    if (!running || (afterFrame && !afterFrame())) break;
+    idle = !drew_ && !scene.input().pointerDown && !events_;
+  }
 }
 
 }  // namespace pindora

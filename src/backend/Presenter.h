@@ -2,22 +2,45 @@
 // The desktop frame loop around a scene: window, input, drawing, sound.
 // Per frame: events into the scene's input, Scene::step, drawing, sound,
 // swap, Scene::endFrame.
+//
+// A frame is drawn only when what it would draw differs from what is on
+// screen: the renderer records the frame (every transform, colour, text,
+// texture version and draw call) and an equal record means an equal
+// picture. Components need not report activity: whatever they change that
+// shows, shows in the record. While nothing changes and the pointer is up,
+// run() waits for events with a timeout and steps the scene at a low rate
+// by the real time passed, so timers and fixed steps keep their meaning.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "backend/Audio.h"
+#include "backend/DrawList.h"
+#include "backend/FramePacer.h"
 #include "backend/GlRenderer.h"
 #include "backend/Input.h"
 #include "backend/Window.h"
 #include "platform/texture.h"
+
+union SDL_Event;
 
 namespace pindora {
 
 struct PresenterOptions {
   WindowOptions window;
   bool audio = true;
+  // Multisampling: -1 picks it by the renderer (none on software
+  // rasterisers, where it doubles the fill cost); 0 none; N that many
+  // samples. PINDORA_MSAA in the environment overrides it.
+  int samples = -1;
+};
+
+struct PresenterStats {
+  uint64_t frames = 0;  // scene steps
+  uint64_t swaps = 0;   // frames drawn and shown
 };
 
 class Presenter {
@@ -30,9 +53,21 @@ class Presenter {
   // Opens the window and the renderer; a missing sound device only warns.
   bool open(const PresenterOptions& options, std::string* error);
 
-  // One frame of dt seconds. When capture is given it receives the drawn
-  // frame. Returns false once the player asked to quit.
+  // One frame of dt seconds, drawn when its picture changed. When capture
+  // is given the frame is drawn and capture receives it. Returns false once
+  // the player asked to quit.
   bool frame(Scene& scene, float dt, TexturePtr* capture = nullptr);
+  // The live loop: frames paced to the display while anything changes or
+  // the pointer is down, a wait for events while nothing does. afterFrame
+  // (if given) runs after every frame, drawn or not; the loop returns when
+  // the player quits or when afterFrame returns false.
+  void run(Scene& scene, const std::function<bool()>& afterFrame = nullptr);
+  // The longest the idle loop waits before stepping the scene again.
+  static constexpr double kIdleStep = 0.05;
+
+  bool drewLastFrame() const { return drew_; }
+  const PresenterStats& stats() const { return stats_; }
+  const FramePacer& pacer() const { return pacer_; }
 
   // Runs after the player's input is read and before the scene steps, so a
   // bot can set the pointer for the frame.
@@ -51,6 +86,7 @@ class Presenter {
  private:
   void back(Scene& scene);
   void saveScreenshot(const Texture& image);
+  static int watchEvents(void* self, SDL_Event* event);
 
   PresenterOptions options_;
   Window window_;
@@ -59,6 +95,16 @@ class Presenter {
   InputPump input_;
   KeyActions keys_;
   std::function<void(Scene&)> beforeStep_;
+  // What is on screen, and the frame being recorded.
+  DrawList shown_, next_;
+  bool drew_ = false;
+  // Set from SDL's event watch: a window event that needs the picture again
+  // (shown, exposed, resized), and any event at all.
+  std::atomic<bool> redraw_{true};
+  std::atomic<bool> events_{false};
+  bool watching_ = false;
+  FramePacer pacer_{60, false};
+  PresenterStats stats_;
 };
 
 }  // namespace pindora

@@ -96,7 +96,8 @@ void main() {
     vec3 shade = uLightColour * (uAmbient * sky + (1.0 - uAmbient) * diffuse);
     // A faint rim of light lifts shapes off the background.
     vec3 v = uOrtho == 1 ? -uCamForward : normalize(uCamPos - vWorld);
-    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.18;
+    float k = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    float rim = k * k * k * 0.18;
     c.rgb = c.rgb * shade + vec3(rim) * uLightColour;
   }
   fragColour = c;

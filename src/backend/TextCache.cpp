@@ -84,6 +84,7 @@ const TextCache::Entry* TextCache::get(const std::string& fontPath, bool bold, i
   e.height = rgba->h;
   e.lineHeight = TTF_FontLineSkip(f);
   e.lastUsed = frame_;
+  e.serial = nextSerial_++;
   glGenTextures(1, &e.texture);
   glBindTexture(GL_TEXTURE_2D, e.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -19,6 +19,8 @@ class TextCache {
     int height = 0;  // pixels
     int lineHeight = 0;
     uint64_t lastUsed = 0;
+    // Never the same for two entries, though GL may reuse a deleted name.
+    uint64_t serial = 0;
   };
 
   TextCache();
@@ -42,6 +44,7 @@ class TextCache {
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
   std::map<std::string, bool> warned_;
   uint64_t frame_ = 1;
+  uint64_t nextSerial_ = 1;
   bool ownsTtf_ = false;
 };
 

@@ -7,7 +7,7 @@
 
 namespace pindora {
 
-static Colour visible(Colour c) {
+static Colour opaqueAtMost1(Colour c) {
   // Fades may drive alpha past 1; that shows as opaque.
   c.a = std::clamp(c.a, 0.0f, 1.0f);
   return c;
@@ -22,6 +22,10 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::init(bool gles, std::string* error) {
   if (!program_.build(shaders::kUiVertex, shaders::kUiFragment, gles, error)) return false;
+  const GlProgram& p = program_;
+  u_ = {p.location("uScreen"), p.location("uTex"),    p.location("uQuad"),    p.location("uUvRect"),
+        p.location("uRect"),   p.location("uColour"), p.location("uColour2"), p.location("uRadius"),
+        p.location("uSoft"),   p.location("uMode")};
   const float corners[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -34,55 +38,65 @@ bool UiRenderer::init(bool gles, std::string* error) {
   return true;
 }
 
-void UiRenderer::begin(int width, int height) {
+void UiRenderer::begin(DrawList& out, int width, int height) {
+  out_ = &out;
   width_ = width;
   height_ = height;
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_STENCIL_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.use();
-  program_.set("uScreen", Vec2(width, height));
-  program_.set("uTex", 0);
-  glBindVertexArray(vao_);
+  out.viewport(width, height);
+  out.enable(GL_DEPTH_TEST, false);
+  out.depthMask(false);
+  out.enable(GL_STENCIL_TEST, false);
+  out.enable(GL_BLEND, true);
+  out.blendAlpha();
+  out.program(program_.id());
+  out.uniform(u_.screen, Vec2(width, height));
+  out.uniform(u_.tex, 0);
+  out.vertexArray(vao_);
 }
 
 void UiRenderer::quad(const Quad& q) {
   if (q.colour.a <= 0.001f) return;
+  DrawList& out = *out_;
   ScreenRect r = q.rect;
-  program_.set("uQuad", Vec4(r.x - q.expand, r.y - q.expand, r.width + 2 * q.expand,
-                             r.height + 2 * q.expand));
+  out.uniform(u_.quad, Vec4(r.x - q.expand, r.y - q.expand, r.width + 2 * q.expand,
+                            r.height + 2 * q.expand));
   Vec4 uv = q.uv;
   if (q.expand > 0 && r.width > 0 && r.height > 0) {
     // Keep texture coordinates tied to the rectangle, not the grown quad.
     float ex = q.expand / r.width * uv.z, ey = q.expand / r.height * uv.w;
     uv = Vec4(uv.x - ex, uv.y - ey, uv.z + 2 * ex, uv.w + 2 * ey);
   }
-  program_.set("uUvRect", uv);
-  program_.set("uRect", Vec4(r.x, r.y, r.width, r.height));
-  program_.set("uColour", q.colour);
-  program_.set("uRadius", q.radius);
-  program_.set("uSoft", q.soft);
-  program_.set("uMode", q.mode);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, q.texture ? q.texture : textures_.white());
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  out.uniform(u_.uvRect, uv);
+  out.uniform(u_.rect, Vec4(r.x, r.y, r.width, r.height));
+  out.uniform(u_.colour, q.colour);
+  out.uniform(u_.radius, q.radius);
+  out.uniform(u_.soft, q.soft);
+  out.uniform(u_.mode, q.mode);
+  if (q.sceneTexture) {
+    out.texture(0, q.sceneTexture);
+  } else {
+    out.texture(0, q.texture ? q.texture : textures_.white(), q.texture ? q.content : 0);
+  }
+  out.drawQuad();
 }
 
-void UiRenderer::gradient(const Colour& top, const Colour& bottom, int width, int height) {
-  begin(width, height);
-  program_.set("uColour2", bottom);
+void UiRenderer::gradient(DrawList& out, const Colour& top, const Colour& bottom, int width,
+                          int height) {
+  begin(out, width, height);
+  out.uniform(u_.colour2, bottom);
   Quad q;
   q.rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
   q.colour = top;
   q.mode = 2;
+  // Opaque at both ends covers what is under it: no blend, no read of it.
+  const bool opaque = top.a >= 1 && bottom.a >= 1;
+  if (opaque) out.enable(GL_BLEND, false);
   quad(q);
+  if (opaque) out.enable(GL_BLEND, true);
 }
 
 void UiRenderer::drawImage(const UiImage& image, float scale) {
-  Colour colour = visible(image.colour);
+  Colour colour = opaqueAtMost1(image.colour);
   ScreenRect r = image.screenRect();
   auto* button = dynamic_cast<const UiButton*>(&image);
   bool pressed = button && button->pressed() && button->interactable;
@@ -90,17 +104,17 @@ void UiRenderer::drawImage(const UiImage& image, float scale) {
     float l = colour.r * 0.3f + colour.g * 0.59f + colour.b * 0.11f;
     colour = {0.6f + 0.3f * l, 0.6f + 0.3f * l, 0.6f + 0.3f * l, colour.a};
   }
-  GLuint tex = 0;
+  TexturePtr tex;
   Vec4 uv(0, 0, 1, 1);
   float aspect = 0;
   if (image.sprite && image.sprite->texture) {
     const Sprite& s = *image.sprite;
-    tex = textures_.get(s.texture);
+    tex = s.texture;
     float tw = static_cast<float>(s.texture->width()), th = static_cast<float>(s.texture->height());
     uv = Vec4(s.rect.x / tw, s.rect.y / th, s.rect.width / tw, s.rect.height / th);
     if (s.rect.height > 0) aspect = static_cast<float>(s.rect.width) / s.rect.height;
   } else if (image.texture) {
-    tex = textures_.get(image.texture);
+    tex = image.texture;
     aspect = static_cast<float>(image.texture->width()) / std::max(1, image.texture->height());
   }
   if (image.preserveAspect && aspect > 0 && r.width > 0 && r.height > 0) {
@@ -133,14 +147,14 @@ void UiRenderer::drawImage(const UiImage& image, float scale) {
   Quad q;
   q.rect = r;
   q.colour = colour;
-  q.texture = tex;
+  q.sceneTexture = tex;
   q.uv = uv;
   q.radius = radius;
   quad(q);
 }
 
 void UiRenderer::drawText(const UiText& t, float scale) {
-  Colour colour = visible(t.colour);
+  Colour colour = opaqueAtMost1(t.colour);
   if (colour.a <= 0.001f || t.text.empty()) return;
   ScreenRect r = t.screenRect();
   int px = std::max(1, static_cast<int>(std::lround(t.fontSize * scale)));
@@ -162,15 +176,45 @@ void UiRenderer::drawText(const UiText& t, float scale) {
             static_cast<float>(e->height)};
   q.colour = colour;
   q.texture = e->texture;
+  q.content = e->serial;
   q.uv = Vec4(0, 1, 1, -1);  // the text's rows run from the top
   q.mode = 1;
   quad(q);
 }
 
-void UiRenderer::draw(Scene& scene, int width, int height) {
-  begin(width, height);
-  for (UiElement* el : UiPointerRouter::drawOrder(scene)) {
-    if (!el->isActiveAndEnabled()) continue;
+// A plain image of full opacity over the whole screen hides all drawn
+// before it: the menu's paper, the fade at its start.
+static bool coversScreen(const UiElement& el, int width, int height) {
+  auto* image = dynamic_cast<const UiImage*>(&el);
+  if (!image || dynamic_cast<const UiButton*>(image) || image->sprite || image->texture ||
+      image->cornerRadius > 0 || !(image->colour.a >= 1.0f)) {
+    return false;
+  }
+  ScreenRect r = image->screenRect();
+  return r.x <= 0 && r.y <= 0 && r.x + r.width >= width && r.y + r.height >= height;
+}
+
+std::vector<UiElement*> UiRenderer::visible(Scene& scene, int width, int height, size_t& first,
+                                            bool& covered) const {
+  std::vector<UiElement*> order = UiPointerRouter::drawOrder(scene);
+  std::erase_if(order, [](const UiElement* el) { return !el->isActiveAndEnabled(); });
+  first = 0;
+  covered = false;
+  for (size_t i = order.size(); i-- > 0;) {
+    if (coversScreen(*order[i], width, height)) {
+      first = i;
+      covered = true;
+      break;
+    }
+  }
+  return order;
+}
+
+void UiRenderer::draw(DrawList& out, Scene& scene, const std::vector<UiElement*>& elements,
+                      size_t first, int width, int height) {
+  begin(out, width, height);
+  for (size_t i = first; i < elements.size(); ++i) {
+    UiElement* el = elements[i];
     UiCanvas* canvas = el->canvas();
     float scale = canvas ? canvas->scaleFactor(scene.input()) : 1.0f;
     if (auto* text = dynamic_cast<UiText*>(el)) {
@@ -181,9 +225,9 @@ void UiRenderer::draw(Scene& scene, int width, int height) {
   }
 }
 
-void UiRenderer::overlay(const std::string& text, int width, int height) {
+void UiRenderer::overlay(DrawList& out, const std::string& text, int width, int height) {
   if (text.empty()) return;
-  begin(width, height);
+  begin(out, width, height);
   float scale = std::min(width / 1280.0f, height / 720.0f);
   int px = std::max(10, static_cast<int>(std::lround(22 * scale)));
   const TextCache::Entry* e = text_.get("", true, px, text, 0, 0);
@@ -199,6 +243,7 @@ void UiRenderer::overlay(const std::string& text, int width, int height) {
             static_cast<float>(e->width), static_cast<float>(e->height)};
   q.colour = Colour::white();
   q.texture = e->texture;
+  q.content = e->serial;
   q.uv = Vec4(0, 1, 1, -1);
   q.mode = 1;
   quad(q);

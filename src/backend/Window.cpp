@@ -82,8 +82,11 @@ bool Window::open(const WindowOptions& o, std::string* error) {
   // side by side.
   SDL_SetWindowMinimumSize(window_, o.minWidth, o.minHeight);
   setIcon();
-  if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!o.vsync) SDL_GL_SetSwapInterval(0);
+  if (o.vsync) {
+    swapInterval_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
   logDebug("OpenGL: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return true;
@@ -139,6 +142,16 @@ float Window::pixelScaleY() const {
 
 void Window::swap() {
   SDL_GL_SwapWindow(window_);
+}
+
+double Window::refreshRate() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+bool Window::hidden() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
 }
 
 }  // namespace pindora

@@ -13,7 +13,10 @@ struct WindowOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  int samples = 4;  // multisampling; dropped when the display offers none
+  // Multisampled window visuals; the renderer multisamples offscreen
+  // instead, once it knows whether the GPU is real. Dropped when the
+  // display offers none.
+  int samples = 0;
   bool hidden = false;
   // The smallest size the player may make the window, in points.
   int minWidth = 800;
@@ -40,6 +43,13 @@ class Window {
   float pixelScaleX() const;
   float pixelScaleY() const;
   void swap();
+  // Whether the driver took a swap interval: the swap may then wait for the
+  // display (a driver may still ignore it).
+  bool swapIntervalSet() const { return swapInterval_; }
+  // The display's refresh rate in Hz, 0 when it does not say.
+  double refreshRate() const;
+  // Minimised or hidden: nothing drawn would be seen.
+  bool hidden() const;
   bool isGles() const { return gles_; }
   SDL_Window* handle() const { return window_; }
 
@@ -50,6 +60,7 @@ class Window {
   bool gles_ = false;
   bool fullscreen_ = false;
   bool ownsVideo_ = false;
+  bool swapInterval_ = false;
 };
 
 }  // namespace pindora

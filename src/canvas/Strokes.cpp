@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace pindora::strokes {
@@ -286,10 +286,20 @@ class RibbonPainter {
     markAndUpload(pic_, r);
     if (st_) markAndUpload(*st_, r);
   }
+  // Both textures RGBA and the card covering every column of the picture:
+  // rows can be painted as runs of whole pixels.
+  bool runs() const {
+    return pc_ == 4 && st_ && sc_ == 4 && st_->width() >= pic_.width() &&
+           st_->height() >= pic_.height();
+  }
+  uint8_t* pictureRow() const { return picRow_; }
+  uint8_t* stencilRow() const { return stRow_; }
+  const uint8_t* tableBytes() const { return table_.front().data(); }
 
- private:
   // The smallest stored alpha that reads as 0.5 or more (128 / 255).
   static constexpr uint8_t kCovered = 128;
+
+ private:
   Texture& pic_;
   Texture* st_;
   const std::vector<Bytes>& table_;
@@ -332,6 +342,141 @@ const DistanceIndex* distanceIndex(int R, size_t length) {
   return &cache;
 }
 
+// One row of a ribbon piece: the pixels x0..x1 that pass the piece's tests
+// take their table entry, on the card where it covers them and on the
+// picture elsewhere. Every kernel does the same float operations in the same
+// order as the scalar one, lane by lane, so all give the same pixels.
+struct RibbonRow {
+  float P0x, nx, ny, Yny, Ynx, shear, reach, twoR, last;
+  const uint8_t* table;  // four bytes an entry
+  uint8_t* picture;      // the row's first pixel
+  uint8_t* stencil;
+};
+
+void ribbonRowScalar(const RibbonRow& r, int x0, int x1) {
+  const int top = static_cast<int>(r.last);
+  for (int x = x0; x <= x1; ++x) {
+    const float X = x - r.P0x;
+    const float a = -X * r.nx - r.Yny;
+    if (!(a >= 0 && a <= r.reach)) continue;
+    const float b = X * r.ny - r.Ynx + r.shear * a;
+    if (!(b >= 0 && b <= r.twoR)) continue;
+    const int i = std::clamp(truncToInt(r.last * (b / r.twoR)), 0, top);
+    uint8_t* s = r.stencil + static_cast<size_t>(x) * 4;
+    std::memcpy(s[3] >= RibbonPainter::kCovered ? s : r.picture + static_cast<size_t>(x) * 4,
+                r.table + static_cast<size_t>(i) * 4, 4);
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// With R above 0 the fraction b / 2R of a pixel that passes lies within
+// 0..1, so its place in the table needs no clamping; lanes that fail take
+// entry 0 and are masked off.
+__attribute__((target("sse2"))) void ribbonRowSse2(const RibbonRow& r, int x0, int x1) {
+  const __m128 vP0x = _mm_set1_ps(r.P0x), vnx = _mm_set1_ps(r.nx), vny = _mm_set1_ps(r.ny);
+  const __m128 vYny = _mm_set1_ps(r.Yny), vYnx = _mm_set1_ps(r.Ynx), vShear = _mm_set1_ps(r.shear);
+  const __m128 vReach = _mm_set1_ps(r.reach), vTwoR = _mm_set1_ps(r.twoR);
+  const __m128 vLast = _mm_set1_ps(r.last), vZero = _mm_setzero_ps(), vSign = _mm_set1_ps(-0.0f);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const __m128i flip = _mm_set1_epi32(INT32_MIN);
+  // Alpha alone in the top byte, compared as unsigned through the sign flip:
+  // above 127 covers.
+  const __m128i below = _mm_xor_si128(_mm_set1_epi32((RibbonPainter::kCovered - 1) << 24), flip);
+  int x = x0;
+  for (; x + 3 <= x1; x += 4) {
+    const __m128 X = _mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3)), vP0x);
+    const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_xor_ps(X, vSign), vnx), vYny);
+    const __m128 b = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(X, vny), vYnx), _mm_mul_ps(vShear, a));
+    const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, vZero), _mm_cmple_ps(a, vReach)),
+                                 _mm_and_ps(_mm_cmpge_ps(b, vZero), _mm_cmple_ps(b, vTwoR)));
+    if (!_mm_movemask_ps(in)) continue;
+    const __m128i idx = _mm_cvttps_epi32(_mm_and_ps(in, _mm_mul_ps(vLast, _mm_div_ps(b, vTwoR))));
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+    int32_t c[4];
+    for (int j = 0; j < 4; ++j) std::memcpy(&c[j], r.table + static_cast<size_t>(at[j]) * 4, 4);
+    const __m128i colour = _mm_setr_epi32(c[0], c[1], c[2], c[3]);
+    auto* pp = reinterpret_cast<__m128i*>(r.picture + static_cast<size_t>(x) * 4);
+    auto* sp = reinterpret_cast<__m128i*>(r.stencil + static_cast<size_t>(x) * 4);
+    const __m128i pic = _mm_loadu_si128(pp), st = _mm_loadu_si128(sp);
+    const __m128i onCard = _mm_cmpgt_epi32(_mm_xor_si128(_mm_and_si128(st, alpha), flip), below);
+    const __m128i mask = _mm_castps_si128(in);
+    const __m128i toCard = _mm_and_si128(mask, onCard), toPic = _mm_andnot_si128(onCard, mask);
+    _mm_storeu_si128(pp, _mm_or_si128(_mm_and_si128(toPic, colour), _mm_andnot_si128(toPic, pic)));
+    _mm_storeu_si128(sp, _mm_or_si128(_mm_and_si128(toCard, colour), _mm_andnot_si128(toCard, st)));
+  }
+  ribbonRowScalar(r, x, x1);
+}
+
+__attribute__((target("avx2"))) void ribbonRowAvx2(const RibbonRow& r, int x0, int x1) {
+  const __m256 vP0x = _mm256_set1_ps(r.P0x), vnx = _mm256_set1_ps(r.nx);
+  const __m256 vny = _mm256_set1_ps(r.ny), vYny = _mm256_set1_ps(r.Yny);
+  const __m256 vYnx = _mm256_set1_ps(r.Ynx), vShear = _mm256_set1_ps(r.shear);
+  const __m256 vReach = _mm256_set1_ps(r.reach), vTwoR = _mm256_set1_ps(r.twoR);
+  const __m256 vLast = _mm256_set1_ps(r.last), vZero = _mm256_setzero_ps();
+  const __m256 vSign = _mm256_set1_ps(-0.0f);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i covered = _mm256_set1_epi32(static_cast<int>(RibbonPainter::kCovered) << 24);
+  const auto* table = reinterpret_cast<const int*>(r.table);
+  int x = x0;
+  for (; x + 7 <= x1; x += 8) {
+    const __m256 X =
+        _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes)), vP0x);
+    const __m256 a = _mm256_sub_ps(_mm256_mul_ps(_mm256_xor_ps(X, vSign), vnx), vYny);
+    const __m256 b =
+        _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(X, vny), vYnx), _mm256_mul_ps(vShear, a));
+    const __m256 in = _mm256_and_ps(
+        _mm256_and_ps(_mm256_cmp_ps(a, vZero, _CMP_GE_OQ), _mm256_cmp_ps(a, vReach, _CMP_LE_OQ)),
+        _mm256_and_ps(_mm256_cmp_ps(b, vZero, _CMP_GE_OQ), _mm256_cmp_ps(b, vTwoR, _CMP_LE_OQ)));
+    if (!_mm256_movemask_ps(in)) continue;
+    const __m256i idx =
+        _mm256_cvttps_epi32(_mm256_and_ps(in, _mm256_mul_ps(vLast, _mm256_div_ps(b, vTwoR))));
+    const __m256i colour = _mm256_i32gather_epi32(table, idx, 4);
+    auto* pp = reinterpret_cast<__m256i*>(r.picture + static_cast<size_t>(x) * 4);
+    auto* sp = reinterpret_cast<__m256i*>(r.stencil + static_cast<size_t>(x) * 4);
+    const __m256i pic = _mm256_loadu_si256(pp), st = _mm256_loadu_si256(sp);
+    // Alpha alone, compared as an unsigned byte: 128 or more covers.
+    const __m256i a8 = _mm256_and_si256(st, alpha);
+    const __m256i onCard = _mm256_cmpeq_epi32(_mm256_max_epu32(a8, covered), a8);
+    const __m256i mask = _mm256_castps_si256(in);
+    const __m256i toCard = _mm256_and_si256(mask, onCard);
+    const __m256i toPic = _mm256_andnot_si256(onCard, mask);
+    _mm256_storeu_si256(pp, _mm256_blendv_epi8(pic, colour, toPic));
+    _mm256_storeu_si256(sp, _mm256_blendv_epi8(st, colour, toCard));
+  }
+  ribbonRowSse2(r, x, x1);
+}
+#endif
+
+using RibbonKernel = void (*)(const RibbonRow&, int, int);
+
+struct NamedKernel {
+  const char* name;
+  RibbonKernel kernel;
+};
+
+const std::vector<NamedKernel>& availableKernels() {
+  static const std::vector<NamedKernel> all = [] {
+    std::vector<NamedKernel> k;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) k.push_back({"avx2", &ribbonRowAvx2});
+    if (__builtin_cpu_supports("sse2")) k.push_back({"sse2", &ribbonRowSse2});
+#endif
+    k.push_back({"scalar", &ribbonRowScalar});
+    return k;
+  }();
+  return all;
+}
+
+RibbonKernel chosenKernel = nullptr;
+
+RibbonKernel ribbonKernel() {
+  if (!chosenKernel) chosenKernel = availableKernels().front().kernel;
+  return chosenKernel;
+}
+
 }  // namespace
 
 void fillGradientStrip(Texture& strip, std::span<const Colour> clr) {
@@ -344,6 +489,22 @@ void fillGradientStrip(Texture& strip, std::span<const Colour> clr) {
     strip.setPixel(x, 0,
                    blend(clr[static_cast<int>(lo)], clr[static_cast<int>(std::ceil(t))], t - lo));
   }
+}
+
+std::vector<const char*> ribbonKernels() {
+  std::vector<const char*> names;
+  for (const NamedKernel& k : availableKernels()) names.push_back(k.name);
+  return names;
+}
+
+bool useRibbonKernel(const char* name) {
+  for (const NamedKernel& k : availableKernels()) {
+    if (std::strcmp(k.name, name) == 0) {
+      chosenKernel = k.kernel;
+      return true;
+    }
+  }
+  return false;
 }
 
 int truncToInt(float v) {
@@ -563,6 +724,8 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
     const double mA = aCuts ? 2 + errA / std::fabs(nx) : 0;
     const double mB = bCuts ? 2 + errB / std::fabs(bSlope) : 0;
     const int c0 = block.x, c1 = block.x + block.width - 1;
+    const bool fast = R > 0 && painter.runs();
+    const RibbonKernel kernel = ribbonKernel();
     for (int y = block.y; y < block.y + block.height; ++y) {
       const float Y = y - P0y;
       // Beyond the margins around where a or b crosses its bounds no pixel
@@ -586,36 +749,23 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
       const int xl = static_cast<int>(std::ceil(lo)), xh = static_cast<int>(std::floor(hi));
       const float Yny = Y * n.y, Ynx = Y * n.x;
       painter.row(y);
-      // Four pixels at a time where the processor allows: the same float
-      // operations lane by lane, so the same results.
-      int x = xl;
-#if defined(__SSE2__)
-      const __m128 vP0x = _mm_set1_ps(P0x), vnx = _mm_set1_ps(n.x), vny = _mm_set1_ps(n.y);
-      const __m128 vYny = _mm_set1_ps(Yny), vYnx = _mm_set1_ps(Ynx), vShear = _mm_set1_ps(shear);
-      const __m128 vReach = _mm_set1_ps(reach), vTwoR = _mm_set1_ps(twoR);
-      const __m128 vLast = _mm_set1_ps(painter.last()), vZero = _mm_setzero_ps();
-      const __m128 vSign = _mm_set1_ps(-0.0f), vNone = _mm_set1_ps(-1.0f);
-      // With R above 0 the fraction b / 2R of a pixel that passes lies within
-      // 0..1, so its place in the table needs no clamping.
-      for (; R > 0 && x + 3 <= xh; x += 4) {
-        const __m128 X = _mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3)), vP0x);
-        const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_xor_ps(X, vSign), vnx), vYny);
-        const __m128 b = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(X, vny), vYnx), _mm_mul_ps(vShear, a));
-        const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, vZero), _mm_cmple_ps(a, vReach)),
-                                     _mm_and_ps(_mm_cmpge_ps(b, vZero), _mm_cmple_ps(b, vTwoR)));
-        const int any = _mm_movemask_ps(in);
-        if (!any) continue;
-        const __m128 place = _mm_mul_ps(vLast, _mm_div_ps(b, vTwoR));
-        alignas(16) int32_t idx[4];
-        _mm_store_si128(
-            reinterpret_cast<__m128i*>(idx),
-            _mm_cvttps_epi32(_mm_or_ps(_mm_and_ps(in, place), _mm_andnot_ps(in, vNone))));
-        for (int j = 0; j < 4; ++j) {
-          if (idx[j] >= 0) painter.paint(x + j, painter.at(idx[j]));
-        }
+      if (fast) {
+        const RibbonRow row{P0x,
+                            n.x,
+                            n.y,
+                            Yny,
+                            Ynx,
+                            shear,
+                            reach,
+                            twoR,
+                            painter.last(),
+                            painter.tableBytes(),
+                            painter.pictureRow(),
+                            painter.stencilRow()};
+        kernel(row, xl, xh);
+        continue;
       }
-#endif
-      for (; x <= xh; ++x) {
+      for (int x = xl; x <= xh; ++x) {
         const float X = x - P0x;
         const float a = -X * n.x - Yny;
         if (!(a >= 0 && a <= reach)) continue;
@@ -646,7 +796,10 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
   const bool colWise = !rowWise && d1.x * d2.x > 0;
   const float twoR = static_cast<float>(2 * R), fR = static_cast<float>(R);
   RibbonPainter painter(t, clr);
-  if ((rowWise || colWise) && painter.hasTable()) {
+  // A direction along an axis makes a slope 0 or not a number: neither case
+  // then paints a pixel, so the scan is skipped (the write-back still runs).
+  const bool axis = d1.x == 0 || d1.y == 0 || d2.x == 0 || d2.y == 0;
+  if ((rowWise || colWise) && !axis && painter.hasTable()) {
     const float flip = rowWise ? (d2.y <= 0 ? -1.0f : 1.0f) : (d2.x < 0 ? -1.0f : 1.0f);
     const DistanceIndex* known = distanceIndex(R, painter.length());
     for (int r = 0; r < Ht; ++r) {

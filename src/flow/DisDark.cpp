@@ -11,13 +11,15 @@ PINDORA_COMPONENT(DisDark) {}
 void DisDark::onStart() {
   m = object().get<UiImage>();
   m->colour.a = 1;
-  Opacity = 2;
+  // Clicks pass through to what lies under the fade.
+  m->raycastTarget = false;
+  Opacity = kFade;
 }
 
 void DisDark::onUpdate() {
   Opacity -= scene().deltaTime();
   if (Opacity <= 0) object().setActive(false);
-  m->colour.a = std::clamp(Opacity, 0.0f, 1.0f);
+  m->colour.a = std::clamp(Opacity / kFade, 0.0f, 1.0f);
 }
 
 }  // namespace pindora

@@ -1,5 +1,7 @@
 #pragma once
-// A dark overlay that stays opaque for a second and fades out over the next.
+// An overlay that fades out over the first moments of a scene. It is short
+// and takes no pointer events, so the screen under it answers from the first
+// frame.
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -17,6 +19,7 @@ class DisDark : public Component {
   Ref<UiImage> m;
   // Seconds left.
   float Opacity = 0;
+  static constexpr float kFade = 0.4f;
 };
 
 }  // namespace pindora

@@ -1,6 +1,7 @@
 #include "flow/LevelSlicing.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 
 #include "flow/OpenLevel.h"
@@ -58,6 +59,7 @@ void LevelSlicing::onStart() {
   for (int i = 0; i < count; ++i) {
     Levels[i]->setPosition(i == actSl ? middle : i < actSl ? EndPos : StartPos);
   }
+  showCards();
   showButtons();
 }
 
@@ -77,6 +79,7 @@ void LevelSlicing::onUpdate() {
       card.setPosition(i < a ? EndPos : StartPos);
     }
   }
+  showCards();
   showButtons();
 }
 
@@ -92,6 +95,15 @@ void LevelSlicing::PreviousLevel() {
 
 void LevelSlicing::setActualSlide(int v) {
   actSl = std::clamp(v, 0, std::max(0, cardCount() - 1));
+}
+
+void LevelSlicing::showCards() {
+  // The cards further off all wait on one spot; shown, they would pile up
+  // there with their numbers printed over each other.
+  for (int i = 0; i < cardCount(); ++i) {
+    const bool near = std::abs(i - actSl) <= 1;
+    if (Levels[i]->activeSelf() != near) Levels[i]->setActive(near);
+  }
 }
 
 void LevelSlicing::showButtons() {

@@ -52,6 +52,8 @@ class LevelSlicing : public Component {
   // Keeps the middle card within the row: the row ends at its first and
   // last level, so that the cards always stand in level order.
   void setActualSlide(int v);
+  // Shows the middle card and its neighbours only.
+  void showCards();
   void showButtons();
   void moveTowards(Object& card, Vec3 target, float dt);
 };

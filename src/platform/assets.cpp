@@ -62,33 +62,26 @@ static std::string notFound(const char* kind, const std::string& path) {
 }
 
 void Assets::beginSceneBuild() {
-  textures_.clear();
+  std::erase_if(textures_, [](const auto& entry) { return !entry.second->pristine(); });
   materials_.clear();
 }
 
 TexturePtr Assets::texture(const std::string& path, std::string* error) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-  if (auto it = decoded_.find(path); it != decoded_.end()) {
-    auto copy = std::make_shared<Texture>(*it->second);
-    textures_[path] = copy;
-    return copy;
-  }
   std::string file = resolve(path);
   if (file.empty()) {
     if (error) *error = notFound("texture", path);
     return nullptr;
   }
   std::string err;
-  TexturePtr t = loadPng(file, &err);
+  TexturePtr t = deferPng(file, &err);
   if (!t) {
     if (error) *error = "texture '" + path + "': " + err;
     return nullptr;
   }
   t->setName(path);
-  decoded_[path] = t;
-  auto copy = std::make_shared<Texture>(*t);
-  textures_[path] = copy;
-  return copy;
+  textures_[path] = t;
+  return t;
 }
 
 Bounds Assets::primitiveBounds(const std::string& name, bool* known) {

@@ -89,8 +89,10 @@ class Assets {
   AudioClipPtr audio(const std::string& path, std::string* error);
   FontPtr font(const std::string& path, std::string* error);
   // Starts a scene build: textures and named materials handed out from now
-  // on are fresh copies, so paint from an earlier play never shows again.
-  // Files are decoded once; later builds copy the decoded pixels.
+  // on are clean, so paint from an earlier play never shows again. A texture
+  // is decoded from its file when its pixels are first needed; one that
+  // nobody wrote is still as the file holds it and serves the next build
+  // too, while a written one is dropped and read from its file again.
   void beginSceneBuild();
 
   // Named shared materials declared by the scene file.
@@ -103,7 +105,6 @@ class Assets {
  private:
   std::vector<std::string> roots_;
   std::map<std::string, TexturePtr> textures_;  // handed out in this build
-  std::map<std::string, TexturePtr> decoded_;   // as read from disk, never handed out
   std::map<std::string, MeshPtr> meshes_;
   std::map<std::string, AudioClipPtr> clips_;
   std::map<std::string, FontPtr> fonts_;

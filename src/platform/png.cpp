@@ -89,73 +89,88 @@ std::vector<uint8_t> encodePng(const Texture& texture, PngOptions options) {
   return out;
 }
 
-TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
+namespace {
+
+// A decoder past the header chunks: the size and format are known.
+struct Decoder {
+  Ctx ctx;
+  spng_ihdr ihdr{};
+  bool hasAlpha = false;
+  int fmt = SPNG_FMT_RGBA8;
+  size_t needed = 0;
+  TextureFormat format() const { return hasAlpha ? TextureFormat::RGBA8 : TextureFormat::RGB8; }
+};
+
+bool openDecoder(const uint8_t* data, size_t size, Decoder& d, std::string* error) {
   if (data == nullptr || size == 0) {
     setError(error, "not a PNG: no data");
-    return nullptr;
+    return false;
   }
-  Ctx ctx(spng_ctx_new(0));
-  if (!ctx) {
+  d.ctx.reset(spng_ctx_new(0));
+  if (!d.ctx) {
     setError(error, "PNG decoder: out of memory");
-    return nullptr;
+    return false;
   }
-  spng_set_image_limits(ctx.get(), kMaxSide, kMaxSide);
-  spng_set_chunk_limits(ctx.get(), 64u << 20, 64u << 20);
-  int rc = spng_set_png_buffer(ctx.get(), data, size);
-  spng_ihdr ihdr{};
-  if (rc == 0) rc = spng_get_ihdr(ctx.get(), &ihdr);
+  spng_set_image_limits(d.ctx.get(), kMaxSide, kMaxSide);
+  spng_set_chunk_limits(d.ctx.get(), 64u << 20, 64u << 20);
+  int rc = spng_set_png_buffer(d.ctx.get(), data, size);
+  if (rc == 0) rc = spng_get_ihdr(d.ctx.get(), &d.ihdr);
   if (rc != 0) {
     setError(error, spngError("not a PNG", rc));
-    return nullptr;
+    return false;
   }
-  if (static_cast<uint64_t>(ihdr.width) * ihdr.height > kMaxPixels) {
-    setError(error, "PNG too large: " + std::to_string(ihdr.width) + " x " +
-                        std::to_string(ihdr.height) + " pixels");
-    return nullptr;
+  if (static_cast<uint64_t>(d.ihdr.width) * d.ihdr.height > kMaxPixels) {
+    setError(error, "PNG too large: " + std::to_string(d.ihdr.width) + " x " +
+                        std::to_string(d.ihdr.height) + " pixels");
+    return false;
   }
   spng_trns trns{};
-  const bool hasAlpha = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
-                        ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
-                        spng_get_trns(ctx.get(), &trns) == 0;
-  const int fmt = hasAlpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
-  size_t needed = 0;
-  rc = spng_decoded_image_size(ctx.get(), fmt, &needed);
+  d.hasAlpha = d.ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+               d.ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+               spng_get_trns(d.ctx.get(), &trns) == 0;
+  d.fmt = d.hasAlpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
+  rc = spng_decoded_image_size(d.ctx.get(), d.fmt, &d.needed);
   if (rc != 0) {
     setError(error, spngError("bad PNG", rc));
-    return nullptr;
+    return false;
   }
-  auto texture =
-      std::make_shared<Texture>(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height),
-                                hasAlpha ? TextureFormat::RGBA8 : TextureFormat::RGB8);
-  if (needed != texture->byteSize()) {
+  const size_t rowBytes = static_cast<size_t>(d.ihdr.width) * (d.hasAlpha ? 4 : 3);
+  if (d.needed != rowBytes * d.ihdr.height) {
     setError(error, "bad PNG: unexpected decoded size");
-    return nullptr;
+    return false;
   }
-  rc = spng_decode_image(ctx.get(), texture->data(), needed, fmt, hasAlpha ? SPNG_DECODE_TRNS : 0);
+  return true;
+}
+
+bool decodeInto(Decoder& d, uint8_t* out, size_t size, std::string* error) {
+  if (size != d.needed) {
+    setError(error, "bad PNG: unexpected decoded size");
+    return false;
+  }
+  int rc = spng_decode_image(d.ctx.get(), out, size, d.fmt, d.hasAlpha ? SPNG_DECODE_TRNS : 0);
   if (rc != 0) {
     setError(error, spngError("bad PNG", rc));
-    return nullptr;
+    return false;
   }
   // The decoder stops after the last row; the rest of the file (the end of
   // the image data with its checksum, the end chunk) must be whole too, or a
   // damaged or cut-off file would pass as good.
-  rc = spng_decode_chunks(ctx.get());
+  rc = spng_decode_chunks(d.ctx.get());
   if (rc != 0) {
     setError(error, spngError("bad PNG after the image data", rc));
-    return nullptr;
+    return false;
   }
-  flipRows(texture->data(), static_cast<size_t>(texture->width()) * texture->channels(),
-           texture->height());
-  texture->markAllChanged();
-  return texture;
+  flipRows(out, static_cast<size_t>(d.ihdr.width) * (d.hasAlpha ? 4 : 3),
+           static_cast<int>(d.ihdr.height));
+  return true;
 }
 
-TexturePtr loadPng(const std::string& path, std::string* error) {
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
   // Non-blocking, so that a FIFO given as a picture is refused, not waited on.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     setError(error, path + ": cannot open: " + errnoText(errno));
-    return nullptr;
+    return false;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
@@ -167,9 +182,9 @@ TexturePtr loadPng(const std::string& path, std::string* error) {
                                 ? ": is larger than the " + std::to_string(kMaxFileBytes >> 20) +
                                       " MB a PNG may be"
                                 : ": cannot read: " + errnoText(err)));
-    return nullptr;
+    return false;
   }
-  std::vector<uint8_t> bytes;
+  bytes.clear();
   bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t buf[1 << 16];
   for (;;) {
@@ -179,23 +194,91 @@ TexturePtr loadPng(const std::string& path, std::string* error) {
       int err = errno;
       ::close(fd);
       setError(error, path + ": cannot read: " + errnoText(err));
-      return nullptr;
+      return false;
     }
     if (n == 0) break;
     if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxFileBytes)) {
       ::close(fd);
       setError(error, path + ": grew beyond the size a PNG may be while being read");
-      return nullptr;
+      return false;
     }
     bytes.insert(bytes.end(), buf, buf + n);
   }
   ::close(fd);
+  return true;
+}
+
+// The file is the pristine copy: nothing of it stays in memory between reads.
+class PngFile : public PixelSource {
+ public:
+  PngFile(std::string path, int width, int height, TextureFormat format)
+      : path_(std::move(path)), width_(width), height_(height), format_(format) {}
+
+  bool read(uint8_t* bytes, size_t size, std::string* error) const override {
+    std::vector<uint8_t> file;
+    if (!readFile(path_, file, error)) return false;
+    Decoder d;
+    std::string why;
+    if (!openDecoder(file.data(), file.size(), d, &why) || !sameShape(d, why) ||
+        !decodeInto(d, bytes, size, &why)) {
+      setError(error, path_ + ": " + why);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  bool sameShape(const Decoder& d, std::string& why) const {
+    if (static_cast<int>(d.ihdr.width) == width_ && static_cast<int>(d.ihdr.height) == height_ &&
+        d.format() == format_) {
+      return true;
+    }
+    why = "changed on disk since it was first read";
+    return false;
+  }
+
+  std::string path_;
+  int width_, height_;
+  TextureFormat format_;
+};
+
+}  // namespace
+
+TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
+  Decoder d;
+  if (!openDecoder(data, size, d, error)) return nullptr;
+  auto texture = std::make_shared<Texture>(static_cast<int>(d.ihdr.width),
+                                           static_cast<int>(d.ihdr.height), d.format());
+  if (!decodeInto(d, texture->data(), texture->byteSize(), error)) return nullptr;
+  texture->markAllChanged();
+  return texture;
+}
+
+TexturePtr loadPng(const std::string& path, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!readFile(path, bytes, error)) return nullptr;
   std::string why;
   TexturePtr texture = decodePng(bytes.data(), bytes.size(), &why);
   if (!texture) {
     setError(error, path + ": " + why);
     return nullptr;
   }
+  texture->setName(path);
+  return texture;
+}
+
+TexturePtr deferPng(const std::string& path, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!readFile(path, bytes, error)) return nullptr;
+  Decoder d;
+  std::string why;
+  if (!openDecoder(bytes.data(), bytes.size(), d, &why)) {
+    setError(error, path + ": " + why);
+    return nullptr;
+  }
+  const int w = static_cast<int>(d.ihdr.width), h = static_cast<int>(d.ihdr.height);
+  auto texture = std::make_shared<Texture>(w, h, d.format(),
+                                           std::make_shared<PngFile>(path, w, h, d.format()));
   texture->setName(path);
   return texture;
 }

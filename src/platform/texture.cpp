@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/log.h"
+
 namespace pindora {
 
 bool Colour::operator==(const Colour& o) const {
@@ -56,16 +58,38 @@ Texture::Texture(int width, int height, TextureFormat format)
   assert(width > 0 && height > 0 && "Texture sizes must be positive");
   bytes_.assign(static_cast<size_t>(width) * height * channels(), 0);
   if (format_ == TextureFormat::RGB8) std::fill(bytes_.begin(), bytes_.end(), 0);
-  changed_ = {0, 0, width_, height_};
+  changed_ = written_ = {0, 0, width_, height_};
 }
 
+Texture::Texture(int width, int height, TextureFormat format,
+                 std::shared_ptr<const PixelSource> source)
+    : width_(width), height_(height), format_(format), source_(std::move(source)) {
+  assert(width > 0 && height > 0 && "Texture sizes must be positive");
+  changed_ = written_ = {0, 0, width_, height_};
+}
+
+// A copy of a texture not yet loaded shares its source and stays unloaded.
 Texture::Texture(const Texture& o)
     : width_(o.width_),
       height_(o.height_),
       format_(o.format_),
       bytes_(o.bytes_),
+      source_(o.source_),
+      pristine_(o.pristine_),
       name_(o.name_),
-      changed_{0, 0, o.width_, o.height_} {}
+      changed_{0, 0, o.width_, o.height_},
+      written_{0, 0, o.width_, o.height_} {}
+
+void Texture::loadFromSource() const {
+  std::shared_ptr<const PixelSource> source = std::move(source_);
+  source_ = nullptr;
+  bytes_.assign(byteSize(), 0);
+  std::string error;
+  if (!source->read(bytes_.data(), bytes_.size(), &error)) {
+    std::fill(bytes_.begin(), bytes_.end(), 0);
+    logError("texture '" + name_ + "': " + error);
+  }
+}
 
 bool Texture::contains(int x, int y) const {
   return x >= 0 && y >= 0 && x < width_ && y < height_;
@@ -73,12 +97,14 @@ bool Texture::contains(int x, int y) const {
 
 Colour Texture::getPixel(int x, int y) const {
   if (!contains(x, y)) return Colour::clear();
+  load();
   const uint8_t* p = bytes_.data() + (static_cast<size_t>(y) * width_ + x) * channels();
   return {fromByte(p[0]), fromByte(p[1]), fromByte(p[2]), channels() == 4 ? fromByte(p[3]) : 1.0f};
 }
 
 void Texture::setPixel(int x, int y, const Colour& c) {
   if (!contains(x, y)) return;
+  touch();
   uint8_t* p = bytes_.data() + (static_cast<size_t>(y) * width_ + x) * channels();
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);
@@ -110,6 +136,7 @@ static Rect blockInside(int x, int y, int w, int h, int width, int height, size_
 }
 
 void Texture::getPixels(int x, int y, int w, int h, std::span<Colour> out) const {
+  load();
   const Rect in = blockInside(x, y, w, h, width_, height_, out.size());
   if (in.width != w || in.height != h) {
     // Pixels outside the texture read as clear.
@@ -130,6 +157,7 @@ void Texture::setPixels(int x, int y, int w, int h, std::span<const Colour> pixe
   // Only the part inside the texture is written.
   const Rect in = blockInside(x, y, w, h, width_, height_, pixels.size());
   if (in.empty()) return;
+  touch();
   const int ch = channels();
   for (int row = in.y; row < in.y + in.height; ++row) {
     uint8_t* p = bytes_.data() + (static_cast<size_t>(y + row) * width_ + (x + in.x)) * ch;
@@ -145,10 +173,21 @@ void Texture::setPixels(int x, int y, int w, int h, std::span<const Colour> pixe
 }
 
 void Texture::markChanged(const Rect& r) {
-  changed_ = changed_.united(r.intersected({0, 0, width_, height_}));
+  pristine_ = false;
+  const Rect c = r.intersected({0, 0, width_, height_});
+  changed_ = changed_.united(c);
+  written_ = written_.united(c);
+}
+
+Rect Texture::takeWrittenRect() {
+  Rect r = written_;
+  written_ = {};
+  return r;
 }
 
 void Texture::copyFrom(const Texture& other) {
+  touch();
+  other.load();
   if (other.width_ == width_ && other.height_ == height_ && other.format_ == format_) {
     std::memcpy(bytes_.data(), other.bytes_.data(), bytes_.size());
   } else {

@@ -48,9 +48,21 @@ struct Rect {
 
 enum class TextureFormat { RGBA8, RGB8 };
 
+// Where a texture's pixels come from when they are first needed: a file on
+// disk, say, so a texture nobody looks at is never decoded.
+class PixelSource {
+ public:
+  virtual ~PixelSource() = default;
+  // Fills size bytes, rows from the bottom. On failure returns false with a
+  // one-line message; the pixels then stay clear.
+  virtual bool read(uint8_t* bytes, size_t size, std::string* error) const = 0;
+};
+
 class Texture {
  public:
   Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
+  // A texture whose pixels source reads on first access.
+  Texture(int width, int height, TextureFormat format, std::shared_ptr<const PixelSource> source);
   // A copy is a new texture to the backend: no GPU handle, all to upload.
   Texture(const Texture& other);
   Texture& operator=(const Texture&) = delete;
@@ -78,14 +90,30 @@ class Texture {
   void setPixels(std::span<const Colour> pixels) { setPixels(0, 0, width_, height_, pixels); }
 
   // Raw bytes, channels() per pixel: the fast path for the stroke code. A
-  // writer through data() must call markChanged for what it touched.
-  // copyFrom takes the overlap when the other texture differs in size.
-  uint8_t* data() { return bytes_.data(); }
-  const uint8_t* data() const { return bytes_.data(); }
-  size_t byteSize() const { return bytes_.size(); }
+  // writer through data() must call markChanged for what it touched; the
+  // writable form counts as a write. copyFrom takes the overlap when the
+  // other texture differs in size.
+  uint8_t* data() {
+    touch();
+    return bytes_.data();
+  }
+  const uint8_t* data() const {
+    load();
+    return bytes_.data();
+  }
+  size_t byteSize() const { return static_cast<size_t>(width_) * height_ * channels(); }
+  // Not yet written since it was made (reading does not count): its pixels
+  // are still its source's.
+  bool pristine() const { return pristine_; }
+  // Whether the pixels are in memory (a deferred texture loads on access).
+  bool loaded() const { return source_ == nullptr; }
   void markChanged(const Rect& r);
   void markAllChanged() { markChanged({0, 0, width_, height_}); }
   void copyFrom(const Texture& other);
+
+  // The rectangle written since the last call (all of it at first), then
+  // cleared: for one observer that mirrors this texture into another.
+  Rect takeWrittenRect();
 
   // Makes the pixels written so far visible to the backend.
   void upload();
@@ -98,13 +126,26 @@ class Texture {
   mutable uint64_t backendVersion = 0;
 
  private:
+  // Loads deferred pixels; every access to bytes_ goes through here.
+  void load() const {
+    if (source_) loadFromSource();
+  }
+  void loadFromSource() const;
+  void touch() {
+    load();
+    pristine_ = false;
+  }
+
   int width_;
   int height_;
   TextureFormat format_;
-  std::vector<uint8_t> bytes_;
+  mutable std::vector<uint8_t> bytes_;
+  mutable std::shared_ptr<const PixelSource> source_;
+  bool pristine_ = true;
   std::string name_;
   Rect changed_;
   Rect toUpload_;
+  Rect written_;
   uint64_t version_ = 1;
 };
 

@@ -47,15 +47,38 @@ void PicturePulsation::PulseUpdate() {
              "' is not the size of the picture '" + Picture->name() + "'");
     return;
   }
-  clrPulse = Picture->getPixels();
-  const int w = Picture->width();
-  for (size_t i = 0; i < clrPulse.size(); ++i) {
-    Colour& c = clrPulse[i];
-    // The leftmost columns never pulse, white or not.
-    if (static_cast<int>(i % w) <= 20 || c != white) c.a = 0;
+  Rect r = Picture->takeWrittenRect();
+  if (mirroredPicture_ != Picture.get() || mirroredPulse_ != Pulse.get()) {
+    r = {0, 0, Picture->width(), Picture->height()};
+    mirroredPicture_ = Picture.get();
+    mirroredPulse_ = Pulse.get();
   }
-  Pulse->setPixels(clrPulse);
+  if (r.empty()) return;
+  copyWhite(r);
+  Pulse->markChanged(r);
   Pulse->upload();
+}
+
+// White is all four bytes 255: one step below differs by 1/255 in a channel,
+// far more than the colour equality allows.
+void PicturePulsation::copyWhite(const Rect& r) {
+  const Texture& pic = *Picture;
+  const int pc = pic.channels(), oc = Pulse->channels(), w = pic.width();
+  const uint8_t* src = pic.data();
+  uint8_t* dst = Pulse->data();
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    const size_t row = static_cast<size_t>(y) * w;
+    const uint8_t* s = src + (row + r.x) * pc;
+    uint8_t* d = dst + (row + r.x) * oc;
+    for (int x = r.x; x < r.x + r.width; ++x, s += pc, d += oc) {
+      const bool white = s[0] == 255 && s[1] == 255 && s[2] == 255 && (pc == 3 || s[3] == 255);
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+      // The leftmost columns never pulse, white or not.
+      if (oc == 4) d[3] = x > 20 && white ? 255 : 0;
+    }
+  }
 }
 
 void PicturePulsation::ActivatePulsation() {

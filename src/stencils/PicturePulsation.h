@@ -17,6 +17,7 @@ class PicturePulsation : public Component {
   Ref<SpriteRenderer> SR;
   TexturePtr Pulse;
   TexturePtr Picture;
+  // Left empty: the update works on the texture bytes.
   std::vector<Colour> clrPulse;
   Colour white = Colour::white();
 
@@ -25,7 +26,8 @@ class PicturePulsation : public Component {
   // Called once a frame: fades in and out while active.
   void onUpdate() override;
 
-  // Copies the picture's white pixels into the overlay, the rest clear.
+  // Copies the picture's white pixels into the overlay, the rest clear:
+  // all of it the first time, then only what was written since.
   void PulseUpdate();
   // Starts pulsing after one silent period.
   void ActivatePulsation();
@@ -33,6 +35,11 @@ class PicturePulsation : public Component {
 
  private:
   void setAlpha(float a);
+  void copyWhite(const Rect& r);
+
+  // What the overlay last mirrored; another picture or overlay starts over.
+  const Texture* mirroredPicture_ = nullptr;
+  const Texture* mirroredPulse_ = nullptr;
 };
 
 }  // namespace pindora

@@ -99,5 +99,48 @@ TEST(Primitives, DrawnSizesMatchTheBoundsUsedForPicking) {
   EXPECT_FALSE(makePrimitive("teapot", d));
 }
 
+// The rounded box keeps the surface of a finely split cube pulled onto the
+// rounded box: each point of that fine surface lies on one of its fewer
+// triangles, and its rounded bands keep the fine steps.
+TEST(Primitives, RoundedBoxKeepsTheSurfaceOfTheFineGrid) {
+  MeshData box;
+  ASSERT_TRUE(makePrimitive("roundedbox", box));
+  EXPECT_LE(box.indices.size() / 3, 400u);
+  auto at = [&](uint32_t i) {
+    return Vec3(box.vertices[i * 8], box.vertices[i * 8 + 1], box.vertices[i * 8 + 2]);
+  };
+  auto onSurface = [&](Vec3 p) {
+    for (size_t t = 0; t < box.indices.size(); t += 3) {
+      Vec3 a = at(box.indices[t]), b = at(box.indices[t + 1]), c = at(box.indices[t + 2]);
+      Vec3 n = glm::cross(b - a, c - a);
+      float area = glm::length(n);
+      if (area < 1e-9f || std::fabs(glm::dot(p - a, n / area)) > 1e-5f) continue;
+      // Barycentric coordinates within the triangle's plane.
+      float u = glm::dot(glm::cross(c - b, p - b), n) / (area * area);
+      float v = glm::dot(glm::cross(a - c, p - c), n) / (area * area);
+      if (u >= -1e-4f && v >= -1e-4f && u + v <= 1 + 1e-4f) return true;
+    }
+    return false;
+  };
+  // The fine surface: a 16-step grid on each face, pulled onto the box.
+  const float radius = 0.12f, inner = 0.5f - radius;
+  int missed = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float side : {-0.5f, 0.5f}) {
+      for (int i = 0; i <= 16; ++i) {
+        for (int j = 0; j <= 16; ++j) {
+          Vec3 p;
+          p[axis] = side;
+          p[(axis + 1) % 3] = i / 16.0f - 0.5f;
+          p[(axis + 2) % 3] = j / 16.0f - 0.5f;
+          Vec3 c = glm::clamp(p, Vec3(-inner), Vec3(inner));
+          if (!onSurface(c + glm::normalize(p - c) * radius)) ++missed;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(missed, 0);
+}
+
 }  // namespace
 }  // namespace pindora

@@ -18,6 +18,7 @@
 #include "backend/Presenter.h"
 #include "platform/audio.h"
 #include "platform/png.h"
+#include "platform/registry.h"
 #include "platform/render.h"
 #include "platform/store.h"
 #include "platform/ui.h"
@@ -186,6 +187,116 @@ struct ScreenFixture : ::testing::Test {
 Vec2 texelOnScreen(int x, int y) {
   float k = 720.0f / 10 * 4 / 128;
   return {640 - 64 * k + (x + 0.5f) * k, 360 - 64 * k + (y + 0.5f) * k};
+}
+
+// After a wait of game time, slides its object to the right.
+class LateMover : public Component {
+ public:
+  float after = 0.3f;
+  bool moved = false;
+  void onStart() override { startRoutine(run()); }
+  Routine run() {
+    co_await WaitSeconds{after};
+    object().setPosition(object().position() + Vec3(3, 0, 0));
+    moved = true;
+  }
+};
+PINDORA_COMPONENT(LateMover) {}
+
+TEST_F(ScreenFixture, ScreenStillFramesAreNotDrawnAgain) {
+  DrawnScene s;
+  Object* sheet = s.scene->find("Sheet");
+  ASSERT_TRUE(sheet);
+  auto step = [&] {
+    presenter.frame(*s.scene, 1.0f / 60);
+    return presenter.drewLastFrame();
+  };
+  EXPECT_TRUE(step());
+  EXPECT_FALSE(step()) << "nothing changed";
+  EXPECT_FALSE(step());
+  const uint64_t swaps = presenter.stats().swaps;
+
+  sheet->setPosition({0.5f, 0, 0});
+  EXPECT_TRUE(step()) << "a moved object";
+  EXPECT_FALSE(step());
+  s.picture->setPixels(0, 0, 4, 4, std::vector<Colour>(16, {0.9f, 0.1f, 0.1f, 1}));
+  EXPECT_FALSE(step()) << "written but not uploaded shows nothing new";
+  s.picture->upload();
+  EXPECT_TRUE(step()) << "an uploaded texture";
+  EXPECT_EQ(presenter.stats().swaps, swaps + 2);
+
+  // A hidden window draws nothing, whatever changes; shown again, it draws.
+  SDL_Window* w = SDL_GL_GetCurrentWindow();
+  SDL_HideWindow(w);
+  sheet->setPosition({-0.5f, 0, 0});
+  EXPECT_FALSE(step());
+  EXPECT_FALSE(step());
+  SDL_ShowWindow(w);
+  EXPECT_TRUE(step());
+
+  // A frame asked for (a capture) is drawn even when nothing changed.
+  TexturePtr shot = frame(*s.scene);
+  EXPECT_TRUE(presenter.drewLastFrame());
+  // The sheet spans 288 pixels about the middle, 72 a unit: half a unit left.
+  EXPECT_TRUE(kWhite(shot->getPixel(640 - 144 - 26, 360)));
+  EXPECT_FALSE(kWhite(shot->getPixel(640 + 144 - 10, 360)));
+}
+
+TEST_F(ScreenFixture, ScreenIdleLoopWaitsYetKeepsGameTime) {
+  DrawnScene s;
+  Object* sheet = s.scene->find("Sheet");
+  auto* mover = sheet->add<LateMover>();
+  const PresenterStats before = presenter.stats();
+  const double t0 = SDL_GetTicks64() / 1000.0;
+  int afterMove = 0;
+  presenter.run(*s.scene, [&] {
+    // A few frames past the move, or a safety stop.
+    if (mover->moved) ++afterMove;
+    return afterMove < 5 && SDL_GetTicks64() / 1000.0 - t0 < 10;
+  });
+  ASSERT_TRUE(mover->moved) << "the routine's wait ran out while the screen stood still";
+  EXPECT_GE(s.scene->time(), mover->after);
+  const PresenterStats after = presenter.stats();
+  // The first picture and the moved one; the still frames between are
+  // stepped but not drawn.
+  EXPECT_EQ(after.swaps - before.swaps, 2u);
+  EXPECT_GT(after.frames - before.frames, after.swaps - before.swaps);
+  TexturePtr shot = frame(*s.scene);
+  // Three units (216 pixels) to the right.
+  EXPECT_TRUE(kWhite(shot->getPixel(640 + 216 + 134, 360)));
+  EXPECT_FALSE(kWhite(shot->getPixel(640 - 144 + 10, 360)));
+}
+
+TEST_F(ScreenFixture, ScreenOutlinesStayWholePastTheStencilsRange) {
+  // Each outline marks its silhouette in the stencil with a value of its
+  // own; the 256th must start over on a clean stencil, not reuse the 255th's
+  // value and lose its band where that silhouette lies.
+  DrawnScene s;
+  auto cube = std::make_shared<Mesh>();
+  cube->name = "cube";
+  cube->bounds.size = {1, 1, 1};
+  s.scene->beginBuild();
+  auto outlined = [&](Vec3 at) {
+    Object* o = s.scene->createObject("Box");
+    o->setPosition(at);
+    o->add<MeshRenderer>()->mesh = cube;
+    auto* outline = o->add<Outline>();
+    outline->colour = {0, 1, 0, 1};
+    outline->width = 20;
+  };
+  for (int i = 0; i < 254; ++i) outlined({-7, 4.5f, 0});
+  // Below the sheet, which would cover their bands.
+  outlined({1.05f, -3, -0.5f});  // the 255th, right of the 256th
+  outlined({0, -3, -1});         // the 256th, in front
+  s.scene->finishBuild();
+  TexturePtr shot = frame(*s.scene);
+  // The 256th's band to its right, over the 255th's left edge (a unit is
+  // 72 pixels: the corners grow along the diagonals, so the band runs from
+  // 676 to about 690; the 255th starts at 680).
+  const int y = 360 - 3 * 72;
+  EXPECT_TRUE(kGreen(shot->getPixel(685, y)));
+  EXPECT_TRUE(kGreen(shot->getPixel(640 - 36 - 9, y))) << "and to its left";
+  EXPECT_FALSE(kGreen(shot->getPixel(640, y))) << "not over its own face";
 }
 
 TEST_F(ScreenFixture, ScreenTextureBlockWriteShowsInTheNextFrame) {

@@ -366,8 +366,17 @@ TEST(DrawButterfly, CoveredWedgePixelsGoOntoTheCard) {
 
 // Straight per-pixel versions of the ribbon piece and the butterfly, to hold
 // the fast row scanning to the same pixels and colours.
+// With a card, a pixel goes onto it where its alpha is 0.5 or more.
+void place(Texture& pic, Texture* st, int x, int y, const Colour& c) {
+  if (st && st->getPixel(x, y).a >= 0.5f) {
+    st->setPixel(x, y, c);
+  } else {
+    pic.setPixel(x, y, c);
+  }
+}
+
 void referenceRainbow(Texture& pic, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
-                      const std::vector<Colour>& clr) {
+                      const std::vector<Colour>& clr, Texture* st = nullptr) {
   const Vec2 n = glm::normalize(Dir);
   auto sgn = [](float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
   const IVec2 E{EndPoint.x + sgn(n.x), EndPoint.y + sgn(n.y)};
@@ -389,14 +398,14 @@ void referenceRainbow(Texture& pic, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
       const float a = -X * n.x - Y * n.y;
       const float b = X * n.y - Y * n.x + (s / c) * K * a;
       if (a >= 0 && a <= c * L && b >= 0 && b <= 2.0f * R) {
-        pic.setPixel(x, y, strokes::getColor(clr, b / (2.0f * R)));
+        place(pic, st, x, y, strokes::getColor(clr, b / (2.0f * R)));
       }
     }
   }
 }
 
 void referenceButterfly(Texture& pic, IVec2 P, Vec2 d1, Vec2 d2, int R,
-                        const std::vector<Colour>& clr) {
+                        const std::vector<Colour>& clr, Texture* st = nullptr) {
   const int maxX = std::min(pic.width() - 1, P.x + R), maxY = std::min(pic.height() - 1, P.y + R);
   const int minX = std::max(0, P.x - R), minY = std::max(0, P.y - R);
   const float px = static_cast<float>(P.x - minX), py = static_cast<float>(P.y - minY);
@@ -420,7 +429,7 @@ void referenceButterfly(Texture& pic, IVec2 P, Vec2 d1, Vec2 d2, int R,
         sd = fr < py ? dist : -dist;
         if (d2.x < 0) sd = -sd;
       }
-      pic.setPixel(minX + c, minY + r, strokes::getColor(clr, (sd + R) / (2.0f * R)));
+      place(pic, st, minX + c, minY + r, strokes::getColor(clr, (sd + R) / (2.0f * R)));
     }
   }
 }
@@ -448,6 +457,44 @@ TEST(RibbonScan, MatchesPaintingEveryPixelOfTheBlock) {
         << "case " << i << ": S " << S.x << "," << S.y << " E " << E.x << "," << E.y << " dir "
         << dir.x << "," << dir.y << " dir2 " << dir2.x << "," << dir2.y;
   }
+}
+
+// Every row kernel paints the same pixels as painting each pixel in turn, on
+// the picture and on a card whose alpha steps through the threshold.
+TEST(RibbonScan, EveryKernelMatchesOnPictureAndCard) {
+  const std::vector<Colour> table =
+      strokes::getGradient(std::vector<Colour>{kRed, kGreen, kBlue}, 192);
+  auto card = [](Canvas& cv) {
+    const float alphas[] = {0, 127 / 255.0f, 128 / 255.0f, 1};
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x)
+        cv.stencil->setPixel(x, y, {0.2f, 0.3f, 0.4f, alphas[(x / 3 + y / 5) % 4]});
+    }
+  };
+  for (const char* kernel : strokes::ribbonKernels()) {
+    SCOPED_TRACE(kernel);
+    ASSERT_TRUE(strokes::useRibbonKernel(kernel));
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> pos(-40, 300), step(-14, 14);
+    std::uniform_real_distribution<float> turn(-1.2f, 1.2f);
+    for (int i = 0; i < 60; ++i) {
+      IVec2 S{pos(rng), pos(rng)};
+      IVec2 E{S.x + step(rng), S.y + step(rng)};
+      Vec2 v(static_cast<float>(E.x - S.x), static_cast<float>(E.y - S.y));
+      if (i % 10 == 0) v = Vec2(0, 1);
+      const float t = turn(rng);
+      Vec2 dir(v.x * std::cos(t) - v.y * std::sin(t), v.x * std::sin(t) + v.y * std::cos(t));
+      Canvas fast(256, 256), slow(256, 256);
+      card(fast);
+      card(slow);
+      strokes::drawRainbow(fast.target(), S, E, dir, 96, table);
+      referenceRainbow(*slow.picture, S, E, dir, 96, table, slow.stencil.get());
+      ASSERT_EQ(fast.picture->getPixels(), slow.picture->getPixels()) << "case " << i;
+      ASSERT_EQ(fast.stencil->getPixels(), slow.stencil->getPixels()) << "case " << i;
+    }
+  }
+  EXPECT_FALSE(strokes::useRibbonKernel("mmx"));
+  strokes::useRibbonKernel(strokes::ribbonKernels().front());
 }
 
 // The line as first described: a picture buffer and a mask buffer for the

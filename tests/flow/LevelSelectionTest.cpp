@@ -89,6 +89,11 @@ TEST(LevelRow, TheNewestOpenLevelStandsInTheMiddleEarlierOnesLeftLaterOnesRight)
     expectNear(f.card(3), kMiddle);
     for (int i : {0, 1, 2}) expectNear(f.card(i), kEnd);
     for (int i = 4; i < FlowScene::kLevels; ++i) expectNear(f.card(i), kStart);
+    // Only the middle card and its neighbours show; the rest would pile up
+    // on the neighbours' spots.
+    for (int i = 0; i < FlowScene::kLevels; ++i) {
+      EXPECT_EQ(f.row().Levels[i]->activeSelf(), i >= 2 && i <= 4) << "card " << i;
+    }
   }
 }
 
@@ -105,6 +110,8 @@ TEST(LevelRow, NextGlidesTheFollowingCardIn) {
   expectNear(f.card(4), kMiddle, 1e-3f);
   expectNear(f.card(3), kEnd, 1e-3f);
   expectNear(f.card(5), kStart, 1e-3f);
+  EXPECT_FALSE(f.row().Levels[2]->activeSelf());
+  EXPECT_TRUE(f.row().Levels[5]->activeSelf());
 }
 
 TEST(LevelRow, SlidingStopsAtEitherEndAndEachButtonShowsOnlyWhenItCanSlide) {
@@ -262,19 +269,21 @@ TEST(Whitening, AnOpaqueFormatSheetTurnsAllWhite) {
   for (const Colour& c : sheet->getPixels()) EXPECT_EQ(c, Colour::white());
 }
 
-TEST(DisDark, OpaqueForASecondThenFadesOutOverTheNext) {
+TEST(DisDark, FadesOutWithinHalfASecondAndLetsClicksThrough) {
   test::SceneFixture f;
   Object* o = f.scene->createObject("Dark");
   auto* image = o->add<UiImage>();
   image->colour = {0.1f, 0.1f, 0.1f, 0.3f};
+  image->raycastTarget = true;
   o->add<DisDark>();
-  f.frames(9, 0.1f);
-  EXPECT_FLOAT_EQ(image->colour.a, 1.0f);
+  f.frames(1, 0.1f);
+  EXPECT_NEAR(image->colour.a, 0.75f, 1e-4f);
   EXPECT_FLOAT_EQ(image->colour.r, 0.1f);
+  EXPECT_FALSE(image->raycastTarget);
   EXPECT_TRUE(o->activeSelf());
-  f.frames(6, 0.1f);
+  f.frames(1, 0.1f);
   EXPECT_NEAR(image->colour.a, 0.5f, 1e-4f);
-  f.frames(6, 0.1f);
+  f.frames(3, 0.1f);
   EXPECT_FALSE(o->activeSelf());
   EXPECT_FLOAT_EQ(image->colour.a, 0.0f);
 }

@@ -17,11 +17,15 @@
 #include "app/Runner.h"
 #include "canvas/AutoPaintMe.h"
 #include "canvas/AutoPen.h"
+#include "canvas/Brush.h"
 #include "flow/NextLevelButton.h"
 #include "flow/UniversalLevel.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/store.h"
+#include "platform/ui.h"
 #include "stencils/ActivatingVictoryMusic.h"
+#include "stencils/AutoPaintController.h"
 #include "stencils/StencilManager.h"
 #include "support/TestSupport.h"
 
@@ -224,12 +228,22 @@ TEST_F(GameSceneTest, ChooserShowsEveryLevelLockedOnesLockedAndTheOpenCardOpensI
     const std::string card = "ChooseLevel/Row/Уровень " + std::to_string(i);
     ASSERT_NE(find(card), nullptr);
     EXPECT_EQ(find(card + "/Number")->get<TextMesh>()->text, std::to_string(i + 1));
-    EXPECT_EQ(activeInHierarchy(card + "/Lock"), i > 0);
-    const MaterialPtr& face = find(card + "/Cube.001")->get<MeshRenderer>()->material;
-    EXPECT_EQ(face->name == "CardLocked", i > 0) << face->name;
+    EXPECT_EQ(find(card + "/Lock")->activeSelf(), i > 0);
   }
   EXPECT_FALSE(activeInHierarchy("ChooseLevel/ChooserCanvas/Previous"));
   EXPECT_TRUE(activeInHierarchy("ChooseLevel/ChooserCanvas/Next"));
+  // Each card takes its look as it comes into view; slid through to the end
+  // and back, every card has shown.
+  std::string slide;
+  for (int i = 1; i < kLevels; ++i) slide += "call ChooseLevel/Row/Slider LevelSlicing NextLevel\nframes 1\n";
+  for (int i = 1; i < kLevels; ++i) slide += "call ChooseLevel/Row/Slider LevelSlicing PreviousLevel\nframes 1\n";
+  ASSERT_EQ(run(slide), Runner::kOk) << err_.str();
+  for (int i = 0; i < kLevels; ++i) {
+    SCOPED_TRACE(i);
+    const std::string card = "ChooseLevel/Row/Уровень " + std::to_string(i);
+    const MaterialPtr& face = find(card + "/Cube.001")->get<MeshRenderer>()->material;
+    EXPECT_EQ(face->name == "CardLocked", i > 0) << face->name;
+  }
 
   // A locked card does nothing; the open one starts its level.
   ASSERT_EQ(run("call ChooseLevel/Row/Slider LevelSlicing NextLevel\nseconds 3\n"
@@ -344,6 +358,58 @@ TEST_F(GameSceneTest, QuitInTheMenuAsksFirst) {
             Runner::kOk)
       << err_.str();
   EXPECT_TRUE(scene.quitRequested());
+}
+
+TEST_F(GameSceneTest, PlayStartsWithoutAFlashOfZeroProfitOrBalance) {
+  start();
+  runner_->store().setInt("Money", 150);
+  ASSERT_EQ(run("frames 2\n"), Runner::kOk) << err_.str();
+  auto* amount = find("PlayCanvas/Money/Amount")->get<UiText>();
+  auto* profit = find("PlayCanvas/Profit")->get<UiText>();
+  runner_->press(runner_->scene().find("MenuCanvas/Play")->get<UiButton>()->screenRect().centre());
+  runner_->release();
+  // Every frame drawn from the first one of play on.
+  for (int i = 0; i < 60; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    if (activeInHierarchy("PlayCanvas")) {
+      EXPECT_TRUE(amount->text.empty() || amount->text == "150") << amount->text;
+      EXPECT_EQ(profit->colour.a, 0.0f) << profit->text;
+    }
+    runner_->frame();
+  }
+  EXPECT_EQ(amount->text, "150");
+}
+
+TEST_F(GameSceneTest, TheLineBrushesShowATipOfTheirSizeAndColourUnderTheMouse) {
+  start();
+  ASSERT_EQ(run("frames 2\ntap MenuCanvas/Play\nseconds 3\n"), Runner::kOk) << err_.str();
+  auto* pc = find("GamePlay/PaintController")->get<AutoPaintController>();
+  Object* disc = find("GamePlay/Levels/Cursor/Tip/Disc");
+  ASSERT_NE(disc, nullptr);
+  ASSERT_EQ(run("move-pixel 250 190\nframes 1\n"), Runner::kOk) << err_.str();
+  EXPECT_FALSE(disc->activeInHierarchy()) << "the roller has a cursor of its own";
+
+  const Colour red{0.9f, 0.1f, 0.2f, 1};
+  pc->SetColor(red);
+  struct Case {
+    Brush brush;
+    float across;  // world units: 0.01 a texture pixel
+  };
+  for (const Case c : {Case{Brush::Pencil, 0.06f}, Case{Brush::Pastel, 0.2f}, Case{Brush::Marker, 0.5f}}) {
+    SCOPED_TRACE(static_cast<int>(c.brush));
+    pc->actualBrush = c.brush;
+    ASSERT_EQ(run("move-pixel 250 190\nframes 1\n"), Runner::kOk) << err_.str();
+    ASSERT_TRUE(disc->activeInHierarchy());
+    EXPECT_NEAR(disc->localScale().x, c.across, 1e-4f);
+    EXPECT_TRUE(disc->get<MeshRenderer>()->material->colour == red);
+    // Over the pixel under the mouse: picture x runs against world z.
+    const Vec3 at = disc->position();
+    ASSERT_EQ(run("move-pixel 350 190\nframes 1\n"), Runner::kOk) << err_.str();
+    EXPECT_NEAR(disc->position().z - at.z, -1.0f, 0.02f);
+  }
+  // Off the picture the tip hides.
+  ASSERT_EQ(run("move 5 5\nframes 1\n"), Runner::kOk) << err_.str();
+  EXPECT_FALSE(disc->activeInHierarchy());
 }
 
 }  // namespace

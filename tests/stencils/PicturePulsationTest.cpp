@@ -50,6 +50,31 @@ TEST(PicturePulsation, OverlayShowsOnlyWhitePixelsRightOfColumn20) {
   EXPECT_EQ(s.overlay->getPixel(26, 0).a, 1);
 }
 
+TEST(PicturePulsation, UpdateCarriesOnlyWhatTheStrokesWrote) {
+  PulseScene s;
+  s.overlay->takeUploadRect();
+  // Two strokes' worth of writes, one of them white again over red.
+  s.picture->setPixels(33, 0, 2, 2, std::vector<Colour>(4, {0, 1, 0, 1}));
+  s.picture->setPixel(30, 1, Colour::white());
+  s.pp->PulseUpdate();
+  EXPECT_EQ(s.overlay->takeUploadRect(), (Rect{30, 0, 5, 2}));
+  EXPECT_EQ(s.overlay->getPixel(30, 1), Colour::white());
+  EXPECT_EQ(s.overlay->getPixel(33, 0), (Colour{0, 1, 0, 0}));
+  EXPECT_EQ(s.overlay->getPixel(36, 0).a, 1);
+  // Nothing written since: nothing to carry.
+  s.pp->PulseUpdate();
+  EXPECT_TRUE(s.overlay->takeUploadRect().empty());
+
+  // Another picture is mirrored whole.
+  auto other = std::make_shared<Texture>(40, 3);
+  other->setPixels(std::vector<Colour>(120, {1, 0, 0, 1}));
+  other->takeWrittenRect();
+  s.pp->Picture = other;
+  s.pp->PulseUpdate();
+  EXPECT_EQ(s.overlay->takeUploadRect(), (Rect{0, 0, 40, 3}));
+  EXPECT_EQ(s.overlay->getPixel(36, 0).a, 0);
+}
+
 // Speed 4 and frames of 1/64 s: one period of the pulse is 16 frames.
 float expectedAlpha(int frame) {
   if (frame <= 16) return 0;  // the silent start

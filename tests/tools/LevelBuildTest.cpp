@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -89,6 +90,40 @@ TEST(LevelBuild, NoStencilOpensWhatTheRollerNeverReaches) {
   EXPECT_EQ(alpha(around, 100, 0), 255);
 }
 
+TEST(LevelBuild, NoPaperOfTheGamesLevelsStaysWhiteForGood) {
+  // Paper that no stencil opens showed as a white rim inside the frame and as
+  // slivers along the lines. Now each sheet pixel beside the lines is either
+  // open in a stencil or inked; what remains is the small share the check
+  // allows, away from the lines.
+  int levels = 0;
+  for (const auto& entry : fs::directory_iterator(LEVELBUILD_GAME_LEVELS)) {
+    if (!fs::exists(entry.path() / "level.json")) continue;
+    ++levels;
+    const Built b = build(entry.path());
+    SCOPED_TRACE(b.source.folder);
+    const lb::Image& blank = b.rendered.blank;
+    int white = 0, outside = 0;
+    for (int row = 0; row < blank.height; ++row) {
+      const int y = blank.height - 1 - row;
+      for (int x = 0; x < blank.width; ++x) {
+        if (blank.alpha(x, row) == 0 || b.rendered.lines.alpha(x, row) >= lb::kLineHides) continue;
+        bool open = false;
+        for (const lb::Image& m : b.rendered.masks) open = open || m.alpha(x, row) == 0;
+        if (open) continue;
+        ++white;
+        if (x < lb::kPaintX || y >= lb::kPaintY + lb::kPaintHeight ||
+            !lb::rollerReaches(x, y, blank.width, blank.height)) {
+          ++outside;
+        }
+      }
+    }
+    EXPECT_EQ(outside, 0) << "paper beyond the roller's reach";
+    EXPECT_LT(white, 0.005 * blank.width * blank.height) << "paper no stencil opens";
+    EXPECT_NO_THROW(lb::checkLevel(b.source, b.rendered));
+  }
+  EXPECT_GT(levels, 0);
+}
+
 TEST(LevelBuild, CheckRejectsOpenPixelsNoOneCanColour) {
   // Masks made by hand, as a broken build step might leave them.
   struct Case {
@@ -132,6 +167,32 @@ TEST(LevelBuild, CoveredSideIsOpaquePaperAndOpenSideKeepsPaperColour) {
   }
   EXPECT_LT(edge[0] + edge[1] + edge[2], plain[0] + plain[1] + plain[2])
       << "the cut edge is shaded";
+
+  // Covered paper must not pass for the white sheet: the card is striped.
+  int light = 255 * 3, dark = 0;
+  for (int x = 380; x < 420; ++x) {
+    const std::uint8_t* p = left.at(x, 100);
+    light = std::min(light, 255 * 3 - (p[0] + p[1] + p[2]));
+    dark = std::max(dark, 255 * 3 - (p[0] + p[1] + p[2]));
+  }
+  EXPECT_GT(dark - light, 60) << "no visible stripes on the card";
+
+  // The outline: solid on the card's first pixels beside the cut, clear on
+  // every open pixel, so it never hides paper still to colour.
+  ASSERT_EQ(halves.rendered.edges.size(), halves.rendered.masks.size());
+  const lb::Image& outline = halves.rendered.edges[0];
+  ASSERT_EQ(outline.width, left.width);
+  EXPECT_EQ(outline.alpha(268, 100), 255);  // the first column under the line
+  EXPECT_EQ(outline.alpha(400, 100), 0);
+  int clearOpen = 0, open_ = 0;
+  for (int row = 0; row < left.height; ++row) {
+    for (int x = 0; x < left.width; ++x) {
+      if (left.alpha(x, row) != 0) continue;
+      ++open_;
+      if (outline.alpha(x, row) == 0) ++clearOpen;
+    }
+  }
+  EXPECT_EQ(clearOpen, open_);
 }
 
 TEST(LevelBuild, BlankIsWhiteOnTheSheetAndTransparentOutside) {
@@ -216,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"outside-sheet",
                    {"stencil 1 'Second'", "1000 open pixels lie outside the sheet", "x 30 to 39"}},
         BrokenCase{"too-few-open", {"stencil 1 'Second'", "only 190 open pixels", "at least 200"}},
-        BrokenCase{"uncovered", {"82080 of 164160 sheet pixels", "50.0 %", "never be coloured"}},
+        BrokenCase{"uncovered", {"80640 of 162720 sheet pixels", "49.6 %", "never be coloured"}},
         BrokenCase{"no-group", {"picture.svg", "no group with id=\"wings\""}},
         BrokenCase{"palette-size", {"stencils[1].palette", "holds 4 colours, needs 5 to 8"}},
         BrokenCase{"bad-colour", {"stencils[1].palette[4]", "#rrggbb"}}),

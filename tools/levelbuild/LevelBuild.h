@@ -84,6 +84,7 @@ struct RenderedLevel {
   Image lines;
   Image thumb;
   std::vector<Image> masks;
+  std::vector<Image> edges;     // per stencil, the outline drawn over its card
   std::vector<int> openPixels;  // per stencil, open pixels inside the paint area
 };
 
@@ -100,7 +101,7 @@ RenderedLevel renderLevel(const LevelSource& level);
 // Throws LevelError for the first fault found.
 void checkLevel(const LevelSource& level, const RenderedLevel& rendered);
 
-// Writes blank.png, lines.png, mask<K>.png and thumb.png into
+// Writes blank.png, lines.png, mask<K>.png, edge<K>.png and thumb.png into
 // <contentDir>/levels/<folder>/, and picture.png and pulse.png, copies of the
 // blank that the game paints (each painted texture needs its own file).
 void writeLevel(const LevelSource& level, const RenderedLevel& rendered,

@@ -75,10 +75,6 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
                        " open pixels lie outside the paint area (" + paintAreaText() + "), at " +
                        outsidePaint.where());
     }
-    if (outsideSheet.count > 0) {
-      throw LevelError(stencilName + ": " + std::to_string(outsideSheet.count) +
-                       " open pixels lie outside the sheet, at " + outsideSheet.where());
-    }
     if (underLines.count > 0) {
       throw LevelError(stencilName + ": " + std::to_string(underLines.count) +
                        " open pixels lie under the line art, where no one can see whether they"
@@ -90,6 +86,10 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
                        " open pixels lie in the picture's last column or top row, which the"
                        " roller never reaches, at " +
                        unreachable.where());
+    }
+    if (outsideSheet.count > 0) {
+      throw LevelError(stencilName + ": " + std::to_string(outsideSheet.count) +
+                       " open pixels lie outside the sheet, at " + outsideSheet.where());
     }
     if (rendered.openPixels[k] < kMinOpenPixels) {
       throw LevelError(stencilName + ": only " + std::to_string(rendered.openPixels[k]) +

@@ -12,6 +12,16 @@ namespace {
 
 // Paper of the stencil cards, warm and a little off-white.
 constexpr float kPaper[3] = {247.f, 241.f, 228.f};
+// Stripes that tint the card, so covered paper never passes for the white
+// sheet beside it.
+constexpr float kStripe[3] = {208.f, 206.f, 236.f};
+constexpr int kStripePeriod = 18;
+constexpr int kStripeWidth = 7;
+// The outline round the open area, on the card's side of the cut.
+constexpr std::uint8_t kEdge[3] = {90, 78, 124};
+constexpr float kEdgeWidth = 3.f;
+// How far from the line art paper that nothing can colour takes the ink.
+constexpr float kInkReach = 4.f;
 // Ink under fully transparent line pixels, so that filtering never pulls a
 // light fringe into the lines.
 constexpr std::uint8_t kInk[3] = {38, 30, 28};
@@ -154,16 +164,40 @@ Image paperCard(const std::vector<bool>& open, int width, int height) {
         continue;
       }
       const int border = std::min(std::min(x, width - 1 - x), std::min(row, height - 1 - row));
+      // Diagonal stripes with soft sides, so they do not shimmer when filtered.
+      const int phase = (x + row) % kStripePeriod;
+      const float stripe =
+          std::clamp(std::min(float(phase) + 1.f, float(kStripeWidth - phase)), 0.f, 1.f);
+      float base[3];
+      for (int c = 0; c < 3; ++c) base[c] = kPaper[c] + (kStripe[c] - kPaper[c]) * stripe;
       float shade = 34.f * std::exp(-(dist[i] - 1.f) / 1.8f) + 14.f * std::exp(-border / 2.5f);
       shade -= 2.2f * hashNoise(x, row) + 3.f * smoothNoise(x / 7.f, row / 3.f);
       constexpr float kTint[3] = {0.85f, 1.f, 1.25f};  // shadows of warm paper go brown
       for (int c = 0; c < 3; ++c) {
-        out[c] = std::uint8_t(std::clamp(kPaper[c] - shade * kTint[c], 0.f, 255.f) + 0.5f);
+        out[c] = std::uint8_t(std::clamp(base[c] - shade * kTint[c], 0.f, 255.f) + 0.5f);
       }
       out[3] = 255;
     }
   }
   return card;
+}
+
+// A dark band over the covered pixels next to the open ones, drawn above the
+// card so that paint laid on the card never hides where the opening is.
+// Open pixels stay clear, so the band never hides paper still to colour.
+Image edgeOf(const std::vector<bool>& open, int width, int height) {
+  Image edge(width, height);
+  const std::vector<float> dist = distanceToOpen(open, width, height);
+  for (int row = 0; row < height; ++row) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = std::size_t(row) * width + x;
+      std::uint8_t* out = edge.at(x, row);
+      out[0] = kEdge[0], out[1] = kEdge[1], out[2] = kEdge[2];
+      const float a = open[i] ? 0.f : std::clamp(kEdgeWidth + 0.5f - dist[i], 0.f, 1.f);
+      out[3] = std::uint8_t(a * 255.f + 0.5f);
+    }
+  }
+  return edge;
 }
 
 // paintable is empty for a mask of the wrong size, which the check reports.
@@ -210,6 +244,46 @@ Image halfSize(const Image& image) {
     }
   }
   return out;
+}
+
+bool inPaintArea(int x, int y) {
+  return x >= kPaintX && x < kPaintX + kPaintWidth && y >= kPaintY && y < kPaintY + kPaintHeight;
+}
+
+// Paper that no stencil opens would stay white beside the lines for good (a
+// rim along the border, slivers where two openings meet at a line): close to
+// the line art it takes the ink, so the line grows over it; paper the roller
+// cannot reach or the count leaves out, away from the lines, leaves the sheet.
+void closeUnpaintablePaper(RenderedLevel& out) {
+  const int width = out.blank.width, height = out.blank.height;
+  if (out.lines.width != width || out.lines.height != height) return;
+  std::vector<bool> line(std::size_t(width) * height);
+  for (int row = 0; row < height; ++row) {
+    for (int x = 0; x < width; ++x) {
+      line[std::size_t(row) * width + x] = out.lines.alpha(x, row) >= kLineHides;
+    }
+  }
+  const std::vector<float> toLine = distanceToOpen(line, width, height);
+  for (int row = 0; row < height; ++row) {
+    const int y = height - 1 - row;
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = std::size_t(row) * width + x;
+      if (line[i] || out.blank.alpha(x, row) == 0) continue;
+      // Counted and within the roller's reach.
+      const bool inside = inPaintArea(x, y) && rollerReaches(x, y, width, height);
+      bool open = false;
+      for (const Image& m : out.masks) {
+        if (m.width == width && m.height == height && m.alpha(x, row) == 0) open = true;
+      }
+      if (inside && open) continue;
+      if (toLine[i] <= kInkReach) {
+        std::uint8_t* p = out.lines.at(x, row);
+        p[0] = kInk[0], p[1] = kInk[1], p[2] = kInk[2], p[3] = 255;
+      } else if (!inside) {
+        out.blank.at(x, row)[3] = 0;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -263,7 +337,10 @@ RenderedLevel renderLevel(const LevelSource& level) {
                                            painted.width, painted.height, &open));
     }
     out.openPixels.push_back(countOpenInPaintArea(out.masks.back()));
+    out.edges.push_back(edgeOf(open, out.masks.back().width, out.masks.back().height));
   }
+
+  closeUnpaintablePaper(out);
 
   // The chooser's picture: the line art on the white sheet.
   Image full(width, height);

@@ -53,6 +53,10 @@ std::string maskFile(std::size_t k) {
   return "mask" + std::to_string(k) + ".png";
 }
 
+std::string edgeFile(std::size_t k) {
+  return "edge" + std::to_string(k) + ".png";
+}
+
 }  // namespace
 
 void writeLevel(const LevelSource& level, const RenderedLevel& rendered,
@@ -68,6 +72,9 @@ void writeLevel(const LevelSource& level, const RenderedLevel& rendered,
   writePng(rendered.thumb, dir / "thumb.png");
   for (std::size_t k = 0; k < rendered.masks.size(); ++k) {
     writePng(rendered.masks[k], dir / maskFile(k));
+  }
+  for (std::size_t k = 0; k < rendered.edges.size(); ++k) {
+    writePng(rendered.edges[k], dir / edgeFile(k));
   }
   // The game paints these two; a texture is shared by everything that names
   // its file, so they cannot be blank.png itself.
@@ -155,7 +162,9 @@ nlohmann::ordered_json sceneLevels(const std::vector<LevelSource>& levels) {
       children.push_back(
           {{"template", "StencilCard"},
            {"name", card},
-           {"set", {{".", {{"SpriteRenderer", {{"sprite", relative(level, maskFile(k))}}}}}}}});
+           {"set",
+            {{".", {{"SpriteRenderer", {{"sprite", relative(level, maskFile(k))}}}}},
+             {"Edge", {{"SpriteRenderer", {{"sprite", relative(level, edgeFile(k))}}}}}}}});
       children.push_back(palette(level.stencils[k], k));
       cards.push_back(self + card);
       palettes.push_back(self + "Palette " + std::to_string(k));

@@ -1,0 +1,322 @@
+#include "backend/DrawList.h"
+
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "backend/GlTextures.h"
+
+namespace pindora {
+
+enum DrawList::Op : uint32_t {
+  kProgram,
+  kUniform1i,
+  kUniform1f,
+  kUniform2f,
+  kUniform3f,
+  kUniform4f,
+  kUniformMat3,
+  kUniformMat4,
+  kTextureId,     // unit, GL name, content (two words)
+  kTextureScene,  // unit, index, version (two words)
+  kVertexArray,   // vao, owner index + 1 (0: none)
+  kDrawTriangles,
+  kDrawQuad,
+  kEnable,
+  kDepthMask,
+  kColourMask,
+  kDepthFunc,
+  kStencilFunc,
+  kStencilOp,
+  kBlendAlpha,
+  kViewport,
+  kClear,   // mask, then four floats
+  kTarget,  // texture index + 1 (0: the screen)
+  kReadBack,
+};
+
+namespace {
+
+uint32_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+float real(uint32_t u) {
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+}  // namespace
+
+void DrawList::reset() {
+  words_.clear();
+  textures_.clear();
+  owners_.clear();
+}
+
+bool DrawList::operator==(const DrawList& o) const {
+  if (words_ != o.words_ || textures_.size() != o.textures_.size() ||
+      owners_.size() != o.owners_.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < textures_.size(); ++i) {
+    if (textures_[i] != o.textures_[i]) return false;
+  }
+  for (size_t i = 0; i < owners_.size(); ++i) {
+    if (owners_[i] != o.owners_[i]) return false;
+  }
+  return true;
+}
+
+void DrawList::op(Op o, std::initializer_list<uint32_t> args) {
+  words_.push_back(o);
+  words_.insert(words_.end(), args);
+}
+
+void DrawList::floats(Op o, GLint location, const float* v, int n) {
+  words_.push_back(o);
+  words_.push_back(static_cast<uint32_t>(location));
+  for (int i = 0; i < n; ++i) words_.push_back(bits(v[i]));
+}
+
+uint32_t DrawList::textureRef(const TexturePtr& t) {
+  for (size_t i = 0; i < textures_.size(); ++i) {
+    if (textures_[i] == t) return static_cast<uint32_t>(i);
+  }
+  textures_.push_back(t);
+  return static_cast<uint32_t>(textures_.size() - 1);
+}
+
+void DrawList::program(GLuint id) {
+  op(kProgram, {id});
+}
+
+void DrawList::uniform(GLint location, int v) {
+  op(kUniform1i, {static_cast<uint32_t>(location), static_cast<uint32_t>(v)});
+}
+
+void DrawList::uniform(GLint location, float v) {
+  floats(kUniform1f, location, &v, 1);
+}
+
+void DrawList::uniform(GLint location, Vec2 v) {
+  floats(kUniform2f, location, glm::value_ptr(v), 2);
+}
+
+void DrawList::uniform(GLint location, Vec3 v) {
+  floats(kUniform3f, location, glm::value_ptr(v), 3);
+}
+
+void DrawList::uniform(GLint location, Vec4 v) {
+  floats(kUniform4f, location, glm::value_ptr(v), 4);
+}
+
+void DrawList::uniform(GLint location, const Colour& c) {
+  const float v[4] = {c.r, c.g, c.b, c.a};
+  floats(kUniform4f, location, v, 4);
+}
+
+void DrawList::uniform(GLint location, const glm::mat3& m) {
+  floats(kUniformMat3, location, glm::value_ptr(m), 9);
+}
+
+void DrawList::uniform(GLint location, const Mat4& m) {
+  floats(kUniformMat4, location, glm::value_ptr(m), 16);
+}
+
+void DrawList::texture(int unit, GLuint id, uint64_t content) {
+  op(kTextureId, {static_cast<uint32_t>(unit), id, static_cast<uint32_t>(content),
+                  static_cast<uint32_t>(content >> 32)});
+}
+
+void DrawList::texture(int unit, const TexturePtr& t) {
+  const uint64_t v = t->uploadVersion();
+  op(kTextureScene, {static_cast<uint32_t>(unit), textureRef(t), static_cast<uint32_t>(v),
+                     static_cast<uint32_t>(v >> 32)});
+}
+
+void DrawList::vertexArray(GLuint vao, std::shared_ptr<const void> owner) {
+  uint32_t index = 0;
+  if (owner) {
+    owners_.push_back(std::move(owner));
+    index = static_cast<uint32_t>(owners_.size());
+  }
+  op(kVertexArray, {vao, index});
+}
+
+void DrawList::drawTriangles(GLsizei indexCount) {
+  op(kDrawTriangles, {static_cast<uint32_t>(indexCount)});
+}
+
+void DrawList::drawQuad() {
+  op(kDrawQuad, {});
+}
+
+void DrawList::enable(GLenum capability, bool on) {
+  op(kEnable, {capability, on ? 1u : 0u});
+}
+
+void DrawList::depthMask(bool on) {
+  op(kDepthMask, {on ? 1u : 0u});
+}
+
+void DrawList::colourMask(bool on) {
+  op(kColourMask, {on ? 1u : 0u});
+}
+
+void DrawList::depthFunc(GLenum f) {
+  op(kDepthFunc, {f});
+}
+
+void DrawList::stencilFunc(GLenum f, GLint ref, GLuint mask) {
+  op(kStencilFunc, {f, static_cast<uint32_t>(ref), mask});
+}
+
+void DrawList::stencilOp(GLenum fail, GLenum depthFail, GLenum pass) {
+  op(kStencilOp, {fail, depthFail, pass});
+}
+
+void DrawList::blendAlpha() {
+  op(kBlendAlpha, {});
+}
+
+void DrawList::viewport(int width, int height) {
+  op(kViewport, {static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
+}
+
+void DrawList::clear(GLbitfield mask, const Colour& c) {
+  op(kClear, {mask, bits(c.r), bits(c.g), bits(c.b), bits(c.a)});
+}
+
+void DrawList::target(const TexturePtr& t) {
+  op(kTarget, {t ? textureRef(t) + 1 : 0u});
+}
+
+void DrawList::readBack(const TexturePtr& t) {
+  op(kReadBack, {textureRef(t)});
+}
+
+void DrawList::run(GlTextures& textures, GLuint screen) const {
+  const uint32_t* w = words_.data();
+  const uint32_t* end = w + words_.size();
+  auto loc = [](uint32_t u) { return static_cast<GLint>(u); };
+  while (w < end) {
+    switch (static_cast<Op>(*w++)) {
+      case kProgram:
+        glUseProgram(*w++);
+        break;
+      case kUniform1i:
+        glUniform1i(loc(w[0]), static_cast<GLint>(w[1]));
+        w += 2;
+        break;
+      case kUniform1f:
+        glUniform1f(loc(w[0]), real(w[1]));
+        w += 2;
+        break;
+      case kUniform2f:
+        glUniform2f(loc(w[0]), real(w[1]), real(w[2]));
+        w += 3;
+        break;
+      case kUniform3f:
+        glUniform3f(loc(w[0]), real(w[1]), real(w[2]), real(w[3]));
+        w += 4;
+        break;
+      case kUniform4f:
+        glUniform4f(loc(w[0]), real(w[1]), real(w[2]), real(w[3]), real(w[4]));
+        w += 5;
+        break;
+      case kUniformMat3:
+      case kUniformMat4: {
+        const bool four = w[-1] == kUniformMat4;
+        float m[16];
+        const int n = four ? 16 : 9;
+        for (int i = 0; i < n; ++i) m[i] = real(w[1 + i]);
+        if (four) {
+          glUniformMatrix4fv(loc(w[0]), 1, GL_FALSE, m);
+        } else {
+          glUniformMatrix3fv(loc(w[0]), 1, GL_FALSE, m);
+        }
+        w += 1 + n;
+        break;
+      }
+      case kTextureId:
+        glActiveTexture(GL_TEXTURE0 + w[0]);
+        glBindTexture(GL_TEXTURE_2D, w[1]);
+        w += 4;
+        break;
+      case kTextureScene: {
+        // An upload binds on the active unit: it must be this one.
+        glActiveTexture(GL_TEXTURE0 + w[0]);
+        GLuint id = textures.get(textures_[w[1]]);
+        glBindTexture(GL_TEXTURE_2D, id);
+        w += 4;
+        break;
+      }
+      case kVertexArray:
+        glBindVertexArray(w[0]);
+        w += 2;
+        break;
+      case kDrawTriangles:
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(*w++), GL_UNSIGNED_INT, nullptr);
+        break;
+      case kDrawQuad:
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        break;
+      case kEnable:
+        if (w[1]) {
+          glEnable(w[0]);
+        } else {
+          glDisable(w[0]);
+        }
+        w += 2;
+        break;
+      case kDepthMask:
+        glDepthMask(*w++ ? GL_TRUE : GL_FALSE);
+        break;
+      case kColourMask: {
+        const GLboolean on = *w++ ? GL_TRUE : GL_FALSE;
+        glColorMask(on, on, on, on);
+        break;
+      }
+      case kDepthFunc:
+        glDepthFunc(*w++);
+        break;
+      case kStencilFunc:
+        glStencilFunc(w[0], static_cast<GLint>(w[1]), w[2]);
+        w += 3;
+        break;
+      case kStencilOp:
+        glStencilOp(w[0], w[1], w[2]);
+        w += 3;
+        break;
+      case kBlendAlpha:
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+      case kViewport:
+        glViewport(0, 0, static_cast<GLsizei>(w[0]), static_cast<GLsizei>(w[1]));
+        w += 2;
+        break;
+      case kClear:
+        if (w[0] & GL_COLOR_BUFFER_BIT)
+          glClearColor(real(w[1]), real(w[2]), real(w[3]), real(w[4]));
+        if (w[0] & GL_STENCIL_BUFFER_BIT) glClearStencil(0);
+        glClear(w[0]);
+        w += 5;
+        break;
+      case kTarget:
+        glBindFramebuffer(GL_FRAMEBUFFER,
+                          w[0] ? textures.framebuffer(textures_[w[0] - 1]) : screen);
+        ++w;
+        break;
+      case kReadBack:
+        textures.readBack(textures_[*w++]);
+        break;
+    }
+  }
+  glBindVertexArray(0);
+}
+
+}  // namespace pindora
