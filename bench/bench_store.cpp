@@ -219,6 +219,9 @@ void BM_FrameCommitsAmidLargeWrites(benchmark::State& state) {
   int32_t money = 0;
   int frame = 0;
   size_t deferred = 0;
+  // Slow frame commits by how many frames after the last large write they
+  // came: ones that cluster there are the store's, the rest the machine's.
+  size_t slowSoonAfter = 0, slowLater = 0;
   for (auto _ : state) {
     if (++frame % 240 == 0) {
       for (int i = 0; i < 24; ++i)
@@ -231,11 +234,14 @@ void BM_FrameCommitsAmidLargeWrites(benchmark::State& state) {
     double d = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     state.SetIterationTime(d / 1e6);
     us.push_back(d);
+    if (d > 2000) ++(frame % 240 < 30 ? slowSoonAfter : slowLater);
     deferred += s.unsaved();  // the store's thread held the file: saved next frame
     // A frame's time at 60 Hz, so that the store's own thread runs as in play.
     std::this_thread::sleep_for(std::chrono::microseconds(2000));
   }
   state.counters["deferred"] = static_cast<double>(deferred);
+  state.counters["over_2ms_soon_after"] = static_cast<double>(slowSoonAfter);
+  state.counters["over_2ms_later"] = static_cast<double>(slowLater);
   report(state, "frames/125", std::move(us));
 }
 

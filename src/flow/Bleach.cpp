@@ -7,7 +7,14 @@
 
 namespace pindora {
 
-PINDORA_COMPONENT(Bleach) {}
+PINDORA_COMPONENT(Bleach) {
+  t.check([](const Bleach& b, std::vector<std::string>& problems) {
+    const SpriteRenderer* r = b.object().get<SpriteRenderer>();
+    if (!r || !r->sprite || !r->sprite->texture) {
+      problems.push_back("needs a SpriteRenderer with a sprite on its object");
+    }
+  });
+}
 
 void Bleach::onCreate() {
   whiten(*object().get<SpriteRenderer>()->sprite->texture);

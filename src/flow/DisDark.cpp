@@ -6,7 +6,9 @@
 
 namespace pindora {
 
-PINDORA_COMPONENT(DisDark) {}
+PINDORA_COMPONENT(DisDark) {
+  t.needsComponent<UiImage>();
+}
 
 void DisDark::onStart() {
   m = object().get<UiImage>();

@@ -6,7 +6,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(LevelManager) {
-  t.field("Levels", &LevelManager::Levels);
+  t.required("Levels", &LevelManager::Levels);
 }
 
 void LevelManager::onCreate() {

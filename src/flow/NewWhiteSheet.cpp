@@ -6,7 +6,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(NewWhiteSheet) {
-  t.field("tex", &NewWhiteSheet::tex);
+  t.required("tex", &NewWhiteSheet::tex);
 }
 
 void NewWhiteSheet::onCreate() {

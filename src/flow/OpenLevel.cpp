@@ -1,14 +1,12 @@
 #include "flow/OpenLevel.h"
 
-#include "canvas/AutoPaintMe.h"
-#include "canvas/AutoPen.h"
 #include "flow/BackButton.h"
+#include "flow/StartPainting.h"
 #include "flow/UniversalLevel.h"
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "services/Tallo.h"
 #include "stencils/GameMusicActivating.h"
-#include "stencils/StencilManager.h"
 
 namespace pindora {
 
@@ -43,10 +41,7 @@ void OpenLevel::onPointerRelease() {
   store.setInt(BackButton::kKey, 2);
   GamePlayCanvas->setActive(true);
   ChooseLevel->setActive(false);
-  Object* drawing = scene().findWithTag("Drawing");
-  drawing->get<AutoPaintMe>()->setEnabled(true);
-  drawing->get<AutoPen>()->setEnabled(true);
-  drawing->get<StencilManager>()->setEnabled(true);
+  startPainting(scene());
   tallo->BeginEvent();
 }
 

@@ -6,7 +6,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(QuitGame) {
-  t.field("Question", &QuitGame::Question);
+  t.required("Question", &QuitGame::Question);
   t.field("QuitButton", &QuitGame::QuitButton);
   t.method("Ask", &QuitGame::Ask);
   t.method("Stay", &QuitGame::Stay);

@@ -1,9 +1,7 @@
 #include "flow/TapToStart.h"
 
-#include "canvas/AutoPaintMe.h"
-#include "canvas/AutoPen.h"
+#include "flow/StartPainting.h"
 #include "platform/registry.h"
-#include "stencils/StencilManager.h"
 
 namespace pindora {
 
@@ -28,10 +26,7 @@ void TapToStart::Tap() {
   ColorAdder->setActive(true);
   MainMenuCanvas->setActive(false);
   GamePlayCanvas->setActive(true);
-  Object* drawing = scene().findWithTag("Drawing");
-  drawing->get<AutoPaintMe>()->setEnabled(true);
-  drawing->get<AutoPen>()->setEnabled(true);
-  drawing->get<StencilManager>()->setEnabled(true);
+  startPainting(scene());
 }
 
 }  // namespace pindora

@@ -10,6 +10,9 @@ namespace pindora {
 
 PINDORA_COMPONENT(WhatToDoWithMaterial) {
   t.field("shdr", &WhatToDoWithMaterial::shdr);
+  t.check([](const WhatToDoWithMaterial& w, std::vector<std::string>& problems) {
+    if (!w.object().get<Renderer>()) problems.push_back("needs a renderer on its object");
+  });
 }
 
 void WhatToDoWithMaterial::onStart() {

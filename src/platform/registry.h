@@ -16,6 +16,7 @@
 //
 //   t.field("Konfetti", &Final::Konfetti).required();   // or t.required(...)
 //   t.needsTag("AddColor");          // some object of the scene has this tag
+//   t.needsComponent<UiImage>();     // its own object has a UiImage
 //   t.single();                      // at most one of this type in a scene
 //   t.check([](const Final& f, std::vector<std::string>& problems) { ... });
 
@@ -156,6 +157,19 @@ class TypeBuilder {
   }
   TypeBuilder& needsTag(const char* tag) {
     t_.requiredTags.emplace_back(tag);
+    return *this;
+  }
+  // The component's own object (or, with below, it or an object under it)
+  // carries a C: for a component that finds its partner there itself.
+  template <class C>
+  TypeBuilder& needsComponent(bool below = false) {
+    t_.checks.push_back([below](const Component& c, std::vector<std::string>& out) {
+      const Object& o = c.object();
+      if (below ? o.getInChildren<C>(true) != nullptr : o.get<C>() != nullptr) return;
+      const ComponentType* partner = ComponentRegistry::find(typeid(C));
+      out.push_back("needs a " + (partner ? partner->name : std::string(typeid(C).name())) +
+                    (below ? " on its object or one below it" : " on its object"));
+    });
     return *this;
   }
   TypeBuilder& check(std::function<void(const T&, std::vector<std::string>&)> fn) {

@@ -46,7 +46,7 @@ class Component;
 class Store;
 Object* copySubtree(Scene& scene, const Object& src, Object* parent);
 class Assets;
-class Services;
+struct Services;
 struct ComponentType;
 
 // Shared liveness cell: cleared when its owner is destroyed, so references

@@ -9,6 +9,15 @@ PINDORA_COMPONENT(Clicking) {
   t.field("Order", &Clicking::Order);
   t.field("spr", &Clicking::spr);
   t.field("AS", &Clicking::AS);
+  // Without a sound of its own it plays the paint controller's.
+  t.check([](const Clicking& c, std::vector<std::string>& problems) {
+    if (c.AS) return;
+    Object* pc = c.scene().findWithTag("PaintController");
+    if (!pc || !pc->get<AudioSource>()) {
+      problems.push_back(
+          "AS is not set and no object tagged \"PaintController\" has an AudioSource");
+    }
+  });
 }
 
 void Clicking::onEnable() {

@@ -12,8 +12,8 @@ PINDORA_COMPONENT(CrazyDiamond) {
   t.field("ColorCollector", &CrazyDiamond::ColorCollector);
   t.field("Timer", &CrazyDiamond::Timer);
   t.field("DiamondIsActive", &CrazyDiamond::DiamondIsActive);
-  t.field("DPos", &CrazyDiamond::DPos);
-  t.field("Diamond", &CrazyDiamond::Diamond);
+  t.required("DPos", &CrazyDiamond::DPos);
+  t.required("Diamond", &CrazyDiamond::Diamond);
   t.field("MaxTime", &CrazyDiamond::MaxTime);
 }
 

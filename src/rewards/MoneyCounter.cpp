@@ -14,6 +14,7 @@ PINDORA_COMPONENT(MoneyCounter) {
   t.field("StartPos", &MoneyCounter::StartPos);
   t.field("MovingOnTheOnePoint", &MoneyCounter::MovingOnTheOnePoint);
   t.field("ActualMoney", &MoneyCounter::ActualMoney);
+  t.needsComponent<UiText>(true);
 }
 
 void MoneyCounter::onStart() {

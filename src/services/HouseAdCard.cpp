@@ -10,7 +10,7 @@ namespace pindora {
 PINDORA_COMPONENT(HouseAdCard) {
   t.field("Card", &HouseAdCard::Card);
   t.field("CloseButton", &HouseAdCard::CloseButton);
-  t.field("Countdown", &HouseAdCard::Countdown);
+  t.required("Countdown", &HouseAdCard::Countdown);
   t.method("Close", &HouseAdCard::Close);
   t.method("Escape", &HouseAdCard::Escape);
 }

@@ -10,7 +10,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Notes) {
-  t.field("AVM", &Notes::AVM);
+  t.required("AVM", &Notes::AVM);
   t.method("SetNotification", &Notes::SetNotification);
 }
 

@@ -4,7 +4,9 @@
 
 namespace pindora {
 
-PINDORA_COMPONENT(ShowMeFPS) {}
+PINDORA_COMPONENT(ShowMeFPS) {
+  t.needsComponent<UiText>();
+}
 
 void ShowMeFPS::onStart() {
   fps = get<UiText>();

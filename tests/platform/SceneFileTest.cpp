@@ -70,6 +70,13 @@ class Needy : public Component {
   int Count = 0;
 };
 
+// Works with a Probe it finds below itself.
+class Leaning : public Component {};
+
+PINDORA_COMPONENT(Leaning) {
+  t.needsComponent<Probe>(true);
+}
+
 PINDORA_COMPONENT(Needy) {
   t.field("Target", &Needy::Target).required();
   t.required("Picture", &Needy::Picture);
@@ -274,6 +281,13 @@ TEST_F(SceneFileTest, RequiredFieldsTagsAndChecksAreReported) {
        tagged + R"(, {"name": "A", "components": [{"type": "Needy", "Target": "T",
                                                    "Picture": "picture.png", "Count": -1}]})",
        at + "A: Needy: Count must not be negative"},
+      {"a partner found below it",
+       R"({"name": "L", "components": [{"type": "Leaning"}],
+           "children": [{"name": "P", "components": [{"type": "Probe"}]}]})",
+       ""},
+      {"a partner missing",
+       R"({"name": "L", "components": [{"type": "Leaning"}], "children": [{"name": "P"}]})",
+       at + "L: Leaning: needs a Probe on its object or one below it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -767,7 +767,7 @@ struct ModelSink {
 };
 
 // The writer: loops forever, one commit per frame, and reports each committed
-// generation through the pipe. No threads here: the child of a fork.
+// generation through the pipe.
 [[noreturn]] void writerChild(const std::string& path, int reportFd) {
   setLogSink({});
   auto store = SqliteStore::open(path);
@@ -778,9 +778,12 @@ struct ModelSink {
     StoreSink sink{*store};
     frameWrites(g, sink);
     store->commit();
-    // A commit that meets the WAL being trimmed leaves the frame pending for
-    // the next one; only what is on disk may be reported.
-    if (store->unsaved()) continue;
+    // A commit the store's own thread held off goes in at the next frame; the
+    // writer waits for it, so that each report names a frame that is saved.
+    while (store->unsaved()) {
+      usleep(1000);
+      store->commit();
+    }
     if (write(reportFd, &g, sizeof g) != sizeof g) _exit(4);
   }
 }
