@@ -36,9 +36,12 @@ const char* const kRunnerUsage =
     "  call PATH COMPONENT METHOD [INT]\n"
     "  set-int KEY V | set-text KEY TEXT | delete KEY\n"
     "  expect-int KEY V | expect-text KEY TEXT | expect-missing KEY | expect-active PATH 0|1\n"
+    "  expect-texture PATH FILE\n"
     "  dump-store FILE | dump-texture PATH FILE | dump-tree FILE | autoplay\n"
     "expect-int and expect-text need the key to hold a value of that kind; a line whose\n"
-    "first non-blank character is # is a comment. autoplay colours the picture in play\n"
+    "first non-blank character is # is a comment. expect-texture compares the texture\n"
+    "that PATH shows, as a PNG would store it, with a PNG file beside the script.\n"
+    "autoplay colours the picture in play\n"
     "(tapping play in the menu first) to its end and prints what it took.\n"
     "--autoplay-all plays every level from a fresh store instead of a script and\n"
     "prints one line per level.\n"
@@ -423,6 +426,7 @@ std::string Runner::treeJson() const {
 
 int Runner::runScript(std::istream& in, const std::string& name, std::ostream& out,
                       std::ostream& err) {
+  scriptFolder_ = name == "<stdin>" ? "" : fs::path(name).parent_path().string();
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -650,6 +654,45 @@ int runDumpTexture(Runner& r, const Line& l) {
   return kNext;
 }
 
+int runExpectTexture(Runner& r, const Line& l) {
+  const std::string path = l.rest(1, l.t.size() - 1);
+  Object* o = r.scene().find(path);
+  if (!o) return l.bad("no object at '" + path + "'");
+  TexturePtr tex = textureOf(*o);
+  if (!tex) return l.bad("'" + path + "' shows no sprite or textured material");
+  fs::path file = l.t.back().text;
+  if (file.is_relative() && !r.scriptFolder().empty()) file = fs::path(r.scriptFolder()) / file;
+  std::string e;
+  TexturePtr want = loadPng(file.string(), &e);
+  if (!want) return l.bad(e);
+  // Both sides as the PNG stores them, so the float texture's rounding is
+  // not a difference.
+  const std::vector<uint8_t> bytes = encodePng(*tex, {.fast = true});
+  TexturePtr have = decodePng(bytes.data(), bytes.size(), &e);
+  if (!have) return l.bad(e);
+  auto size = [](const Texture& t) {
+    return std::to_string(t.width()) + " x " + std::to_string(t.height());
+  };
+  if (have->width() != want->width() || have->height() != want->height()) {
+    return l.failed(path, size(*want) + " pixels as in " + file.string(), size(*have));
+  }
+  const std::vector<Colour> a = have->getPixels(), b = want->getPixels();
+  size_t differ = 0, first = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && differ++ == 0) first = i;
+  }
+  if (differ == 0) return kNext;
+  auto rgba = [](const Colour& c) {
+    auto byte = [](float v) { return std::to_string(std::lround(v * 255)); };
+    return byte(c.r) + " " + byte(c.g) + " " + byte(c.b) + " " + byte(c.a);
+  };
+  const size_t w = static_cast<size_t>(have->width());
+  return l.failed(path, "the pixels of " + file.string(),
+                  std::to_string(differ) + " pixels differing, the first at (" +
+                      std::to_string(first % w) + ", " + std::to_string(first / w) +
+                      "): " + rgba(a[first]) + " instead of " + rgba(b[first]));
+}
+
 int runAutoplay(Runner& r, const Line& l) {
   std::string why;
   if (!Autoplay::playable(r.scene(), why)) return l.bad(why);
@@ -692,6 +735,7 @@ const Command kCommands[] = {
     {"dump-store", "dump-store FILE", 1, 1, runDump},
     {"dump-tree", "dump-tree FILE", 1, 1, runDump},
     {"dump-texture", "dump-texture PATH FILE", 2, kRest, runDumpTexture},
+    {"expect-texture", "expect-texture PATH FILE", 2, kRest, runExpectTexture},
     {"autoplay", "autoplay", 0, 0, runAutoplay},
 };
 

@@ -88,6 +88,8 @@ class Runner {
   // Runs script commands to the end or to the first failure; returns kOk,
   // kExpectFailed or kBadInput. Failures name the script and its line.
   int runScript(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err);
+  // The folder of the script that runs, empty for standard input.
+  const std::string& scriptFolder() const { return scriptFolder_; }
 
   // The dumps, also used by the bot.
   std::string storeJson() const;
@@ -112,6 +114,8 @@ class Runner {
   std::unique_ptr<Scene> scene_;
   Vec2 pointer_{0, 0};
   bool down_ = false;
+  // Where the running script lies: expect-texture finds its files there.
+  std::string scriptFolder_;
   // The data folder of a run on a store in memory; removed at exit.
   std::string privateFolder_;
   // Where the first build reports its problems; later loads log them.

@@ -4,12 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <sstream>
 
 #include "canvas/AutoPen.h"
 #include "canvas/Brush.h"
-#include "platform/log.h"
-#include "platform/physics.h"
+#include "canvas/PointerPixel.h"
 #include "platform/registry.h"
 #include "stencils/AutoPaintController.h"
 #include "stencils/PicturePulsation.h"
@@ -30,8 +28,6 @@ namespace {
 Vec2 toVec(IVec2 p) {
   return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
-
-constexpr float kStraightTolerance = 1e-3f;
 
 // The alpha byte of an RGBA pixel read as one word, whatever the byte order.
 const uint32_t kAlphaBits = [] {
@@ -193,48 +189,7 @@ IVec2 AutoPaintMe::GetPixelCenter() {
 }
 
 bool AutoPaintMe::pointerPixel(IVec2& out) {
-  RaycastHit hit;
-  bool hitSomething = false;
-  if (Camera* cam = Camera::main(scene())) {
-    hitSomething = raycast(scene(), cam->screenPointToRay(scene().input().pointer), hit);
-  }
-  const Vec3 H = hitSomething ? hit.point : Vec3(0, 0, 0);
-  const Object& o = object();
-  const Vec3 P = o.position();
-  const Vec3 s = o.localScale();
-  const float Y = o.eulerAngles().y;
-  const SpritePtr sprite = rend ? rend->sprite : spr;
-  if (!sprite || !sprite->texture) {
-    out = {};
-    return false;
-  }
-  const float Wpx = static_cast<float>(sprite->rect.width);
-  const float Hpx = static_cast<float>(sprite->rect.height);
-  const float u = sprite->pixelsPerUnit;
-  const float w = static_cast<float>(sprite->texture->width());
-  const float h = static_cast<float>(sprite->texture->height());
-  const float a = Wpx / u * s.x * 0.5f;
-  // The picture's height takes the z scale: it lies flat in the x-z plane.
-  const float b = Hpx * s.z / u * 0.5f;
-  float x, y;
-  // A turn read back from the stored rotation carries float error (a picture
-  // set to 180 reads 180.000015), so "straight" allows a thousandth of a degree.
-  const bool straight = std::fabs(Y) < kStraightTolerance ||
-                        std::fabs(Y - 180) < kStraightTolerance ||
-                        std::fabs(Y - 360) < kStraightTolerance;
-  if (straight) {
-    const float left = P.x - a, right = P.x + a, bottom = P.z - b, top = P.z + b;
-    logDebug("picture corner ", left, ", ", bottom);
-    x = (H.x - left) / (right - left) * w;
-    y = (H.z - bottom) / (top - bottom) * h;
-  } else {
-    // Turned: texture x runs against world z, texture y along world x.
-    const float nearZ = P.z + a, farZ = P.z - a, low = P.x - b, high = P.x + b;
-    x = (H.z - nearZ) / (farZ - nearZ) * w;
-    y = (H.x - low) / (high - low) * h;
-  }
-  out = {strokes::truncToInt(x), strokes::truncToInt(y)};
-  return hitSomething;
+  return pindora::pointerPixel(object(), rend ? rend->sprite : spr, out);
 }
 
 int AutoPaintMe::GetWhiteSpace() {

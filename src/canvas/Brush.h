@@ -1,12 +1,13 @@
 #pragma once
-// The brushes of the stencil painting mode, by their stored values.
+// The brushes of both painting modes, by their stored values.
 
 namespace pindora {
 
 enum class Brush { Roller = 0, Pencil = 1, Pastel = 2, Marker = 3, Eraser = 4 };
 
-// Radius in texture pixels of the discs a line brush paints; 0 for the roller.
-inline int brushRadius(Brush b) {
+// The radius in pixels of a brush's dabs and lines; the eraser paints white.
+// The roller paints bands or ribbons instead, and so does an unknown value.
+constexpr int brushRadius(Brush b) {
   switch (b) {
     case Brush::Pencil:
       return 3;

@@ -479,6 +479,18 @@ RibbonKernel ribbonKernel() {
 
 }  // namespace
 
+void fillGradientStrip(Texture& strip, std::span<const Colour> clr) {
+  const int n = static_cast<int>(clr.size());
+  if (n == 0) return;
+  const int W = strip.width();
+  for (int x = 0; x < W - 1; ++x) {
+    const float t = static_cast<float>(x) / W * (n - 1);
+    const float lo = std::floor(t);
+    strip.setPixel(x, 0,
+                   blend(clr[static_cast<int>(lo)], clr[static_cast<int>(std::ceil(t))], t - lo));
+  }
+}
+
 std::vector<const char*> ribbonKernels() {
   std::vector<const char*> names;
   for (const NamedKernel& k : availableKernels()) names.push_back(k.name);

@@ -37,6 +37,11 @@ Colour getColor(std::span<const Colour> gradient, float t);
 void drawGradient(const Target& t, int R, IVec2 S, IVec2 E, std::span<const Colour> clr,
                   bool Horizontal, bool St);
 
+// The gradient across a one-row strip texture: column x holds the blend at
+// x / width of the way along the colours; the last column is left alone.
+// Nothing is written for an empty list. Does not upload.
+void fillGradientStrip(Texture& strip, std::span<const Colour> clr);
+
 // One ribbon piece from S to E with cross-sections square to Dir.
 void drawRainbow(const Target& t, IVec2 S, IVec2 E, Vec2 Dir, int R, std::span<const Colour> clr);
 // The bow-tie fill at P between the cross-sections square to d1 and d2.

@@ -1,7 +1,6 @@
 #include "stencils/AutoColorAdder.h"
 
-#include <cmath>
-
+#include "canvas/Strokes.h"
 #include "platform/registry.h"
 #include "stencils/AutoPaintController.h"
 
@@ -22,16 +21,10 @@ void AutoColorAdder::onStart() {
 void AutoColorAdder::SetGradient() {
   if (!tex || !APC) return;
   const std::vector<Colour>& g = APC->gradientColor;
-  const int n = static_cast<int>(g.size());
-  const int W = tex->width();
-  for (int x = 0; x < W - 1; ++x) {
-    if (n == 0) {
-      tex->setPixel(x, 0, Colour::white());
-      continue;
-    }
-    const float f = static_cast<float>(x) / W * (n - 1);
-    const float lo = std::floor(f);
-    tex->setPixel(x, 0, blend(g[static_cast<int>(lo)], g[static_cast<int>(std::ceil(f))], f - lo));
+  if (g.empty()) {
+    for (int x = 0; x < tex->width() - 1; ++x) tex->setPixel(x, 0, Colour::white());
+  } else {
+    strokes::fillGradientStrip(*tex, g);
   }
   tex->upload();
 }

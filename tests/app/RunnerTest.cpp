@@ -14,6 +14,7 @@
 
 #include "app/Runner.h"
 #include "platform/physics.h"
+#include "platform/png.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 #include "support/TestSupport.h"
@@ -241,6 +242,36 @@ TEST_F(RunnerTest, FailedExpectationsExitOneWithTheLine) {
     EXPECT_THAT(err.str(), HasSubstr(std::string("t.sim:5: ") + c.message));
   }
   EXPECT_EQ(run("expect-active #NoSuchTag 0\nexpect-active Box 1\n"), 0) << err.str();
+}
+
+TEST_F(RunnerTest, ExpectTextureComparesWithAPngBesideTheScript) {
+  ASSERT_TRUE(start(probeScene(R"(, {"name": "Picture", "components": [
+    {"type": "SpriteRenderer", "sprite": {"texture": ")" +
+                               kPicture + R"("}}]})")));
+  TexturePtr picture = loadPng(kPicture);
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(savePng(*picture, dir + "/same.png"));
+  Texture changed = *picture;
+  changed.setPixel(5, 3, Colour{1, 0, 0, 1});
+  ASSERT_TRUE(savePng(changed, dir + "/changed.png"));
+  ASSERT_TRUE(savePng(Texture(4, 4), dir + "/small.png"));
+
+  auto runAt = [&](const std::string& line) {
+    err.str("");
+    std::istringstream in(line + "\n");
+    return runner->runScript(in, dir + "/t.sim", out, err);
+  };
+  EXPECT_EQ(runAt("expect-texture Picture same.png"), 0) << err.str();
+  EXPECT_EQ(runAt("expect-texture Picture changed.png"), Runner::kExpectFailed);
+  EXPECT_THAT(err.str(),
+              HasSubstr("t.sim:1: expect-texture Picture: expected the pixels of " + dir +
+                        "/changed.png, found 1 pixels differing, the first at "
+                        "(5, 3): "));
+  EXPECT_EQ(runAt("expect-texture Picture small.png"), Runner::kExpectFailed);
+  EXPECT_THAT(err.str(), HasSubstr("expected 4 x 4 pixels"));
+  EXPECT_EQ(runAt("expect-texture Picture missing.png"), Runner::kBadInput);
+  EXPECT_EQ(runAt("expect-texture Box same.png"), Runner::kBadInput);
+  EXPECT_THAT(err.str(), HasSubstr("'Box' shows no sprite"));
 }
 
 TEST_F(RunnerTest, BadLinesExitTwoWithTheLine) {

@@ -168,11 +168,16 @@ TEST(GameSceneFaults, AMissingReferenceOrTagIsOneLineNotACrash) {
     const char* file;
     std::string from, to;
     std::string line;
+    // Another file that the same change is made in.
+    const char* also = nullptr;
   } cases[] = {
       {"play.json", R"("tag": "AddColor", )", "",
        "game.json: Flow: TapToStart: needs an object tagged \"AddColor\" and the scene has none"},
       {"level.json", R"("tag": "Drawing", )", "",
-       "needs an object tagged \"Drawing\" and the scene has none"},
+       "needs an object tagged \"Drawing\" and the scene has none", "classic.json"},
+      {"classic.json", R"("Stencil": { "SecondPose": "Classic/Desk/CardPlaces/Star" })",
+       R"("Stencil": {})",
+       "classic.json: template 'ClassicCard': Stencil.SecondPose: required reference is not set"},
       {"level.json", R"("CamBlock": "GamePlay/Levels/CamBlock" })", R"("CamBlock": null })",
        "level.json: template 'PlayLevel'/Drawing: StencilManager.CamBlock: required reference is "
        "not set"},
@@ -196,13 +201,16 @@ TEST(GameSceneFaults, AMissingReferenceOrTagIsOneLineNotACrash) {
     SCOPED_TRACE(c.line);
     const std::string dir = test::makeTempDir("pindora-gamescene");
     fs::copy(PINDORA_SOURCE_DIR "/content/scene", dir, fs::copy_options::recursive);
-    const std::string path = dir + "/" + c.file;
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    const size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    text.replace(at, c.from.size(), c.to);
-    std::ofstream(path, std::ios::trunc) << text;
+    for (const char* file : {c.file, c.also}) {
+      if (!file) continue;
+      const std::string path = dir + "/" + file;
+      std::ifstream in(path);
+      std::string text((std::istreambuf_iterator<char>(in)), {});
+      const size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos) << file << ": " << c.from;
+      text.replace(at, c.from.size(), c.to);
+      std::ofstream(path, std::ios::trunc) << text;
+    }
     RunnerOptions options;
     options.scene = dir + "/game.json";
     Runner runner(options);
