@@ -124,8 +124,10 @@ TEST_P(Screenshot, Menu) {
   const float label = at(*im, {580, 415, 120, 50}, kWhite);
   EXPECT_GT(label, 0.1f);
   EXPECT_LT(label, 0.7f);
-  // The violet chooser button under it.
-  EXPECT_GT(at(*im, {470, 560, 70, 30}, near(0x5e50d8)), 0.95f);
+  // Under it, side by side: the violet chooser button and the green free
+  // painting one.
+  EXPECT_GT(at(*im, {270, 560, 70, 30}, near(0x5e50d8)), 0.95f);
+  EXPECT_GT(at(*im, {660, 560, 40, 30}, near(0x1f8f7a)), 0.95f);
   // The title's ink on the paper.
   const float title = at(*im, {370, 120, 540, 95}, near(0x5a4e7c));
   EXPECT_GT(title, 0.15f);
