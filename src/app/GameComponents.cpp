@@ -1,0 +1,21 @@
+#include "app/GameComponents.h"
+
+#include "canvas/CanvasComponents.h"
+#include "flow/FlowComponents.h"
+#include "platform/PlatformComponents.h"
+#include "rewards/RewardsComponents.h"
+#include "services/ServicesComponents.h"
+#include "stencils/StencilsComponents.h"
+
+namespace pindora {
+
+void registerGameComponents() {
+  registerPlatformComponents();
+  registerCanvasComponents();
+  registerStencilsComponents();
+  registerRewardsComponents();
+  registerServicesComponents();
+  registerFlowComponents();
+}
+
+}  // namespace pindora
