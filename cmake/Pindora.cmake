@@ -17,17 +17,17 @@ function(pindora_library name)
   add_library(pindora::${name} ALIAS pindora_${name})
 endfunction()
 
-# Components register themselves from static initialisers, so executables
-# take every object of the game libraries, used or not.
+# A test, benchmark or fuzz program on the game libraries: linked with them
+# and the runner, it registers every component type when it starts (the
+# programs do it through the Runner).
 function(pindora_link_game target)
-  set(archives)
-  foreach(lib ${ARGN})
-    list(APPEND archives "$<TARGET_FILE:${lib}>")
-    add_dependencies(${target} ${lib})
-  endforeach()
-  # The raw archive paths between the flags pull in every object; the normal
-  # link items after them bring include paths and outside dependencies.
-  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${archives} -Wl,--no-whole-archive ${ARGN})
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  set(game ${ARGN})
+  list(REMOVE_ITEM game pindora_platform)
+  if(game)
+    target_link_libraries(${target} PRIVATE pindora_runner)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/app/RegisterAtStart.cpp)
+  endif()
 endfunction()
 
 # One test executable per folder under tests/.

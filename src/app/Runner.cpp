@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "app/GameComponents.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -202,7 +203,9 @@ bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& o, std
   return true;
 }
 
-Runner::Runner(RunnerOptions options) : options_(std::move(options)) {}
+Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
+  registerGameComponents();
+}
 
 Runner::~Runner() {
   // The scene first: its components may still hold assets and the store.

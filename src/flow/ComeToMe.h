@@ -10,7 +10,6 @@ class ComeToMe : public Component {
   // The camera's object.
   Ref<Object> Cam;
 
-  // Called once a frame.
   void onUpdate() override;
 };
 

@@ -12,7 +12,6 @@ class DisDark : public Component {
  public:
   // Called once before the first frame.
   void onStart() override;
-  // Called once a frame.
   void onUpdate() override;
 
  private:

@@ -41,7 +41,7 @@ class LevelSlicing : public Component {
   // "Уровень " and its level, so its AvaliableLevel gives a locked level its
   // look, and a child "Number" with a text mesh shows the level's number.
   void onStart() override;
-  // Called once a frame: moves the cards towards their places.
+  // Moves the cards towards their places.
   void onUpdate() override;
 
   void NextLevel();

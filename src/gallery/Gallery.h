@@ -67,7 +67,7 @@ class Gallery : public Component {
   // Called once when the gallery is first shown: hangs compositions 0 to 4
   // at stations 0 to 4.
   void onCreate() override;
-  // Called once a frame: the camera glides to the station in view.
+  // The camera glides to the station in view.
   void onUpdate() override;
 
   void NextPicture();

@@ -24,7 +24,7 @@ class InGalleryButton : public Component {
  public:
   // Called each time the button is shown.
   void onEnable() override;
-  // Called once a frame: the button answers once the pictures are loaded.
+  // The button answers once the pictures are loaded.
   void onUpdate() override;
 
   void Pressed();

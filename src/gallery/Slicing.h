@@ -34,7 +34,6 @@ class Slicing : public Component {
  public:
   // Called once when created: takes the camera's resting pose.
   void onCreate() override;
-  // Called once a frame.
   void onUpdate() override;
 
   // The angle in degrees between two rotations as the release compares

@@ -19,7 +19,7 @@ class TempDissapear : public Component {
   // Called when switched on from off; switching on while on changes nothing,
   // so quick steps do not lengthen the pause.
   void onEnable() override;
-  // Called once a frame: brings the button bar back and switches itself off.
+  // Brings the button bar back and switches itself off.
   void onUpdate() override;
 };
 

@@ -9,7 +9,10 @@
 //   }
 //
 // The scene file sets fields by these names; copies remap the references the
-// fields hold; buttons call the methods by name.
+// fields hold; buttons call the methods by name. The macro defines
+// pindoraRegister_AutoPen(), which the folder's registration function
+// (registerCanvasComponents() in canvas/CanvasComponents.cpp) calls: a type
+// is known to scene files once its folder is registered.
 //
 // What a component cannot work without is declared here too, and the loader
 // refuses a scene that lacks it instead of letting the component crash:
@@ -257,10 +260,11 @@ bool registerComponent(const char* name, void (*describe)(TypeBuilder<T>&)) {
   return true;
 }
 
-#define PINDORA_COMPONENT(Type)                                           \
-  static void pindoraDescribe_##Type(::pindora::TypeBuilder<Type>& t);    \
-  [[maybe_unused]] static const bool pindoraRegistered_##Type =           \
-      ::pindora::registerComponent<Type>(#Type, &pindoraDescribe_##Type); \
+#define PINDORA_COMPONENT(Type)                                          \
+  static void pindoraDescribe_##Type(::pindora::TypeBuilder<Type>& t);   \
+  void pindoraRegister_##Type() {                                        \
+    ::pindora::registerComponent<Type>(#Type, &pindoraDescribe_##Type); \
+  }                                                                      \
   static void pindoraDescribe_##Type([[maybe_unused]] ::pindora::TypeBuilder<Type>& t)
 
 // ---------------------------------------------------------------------------

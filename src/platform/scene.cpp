@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/PlatformComponents.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -294,7 +295,9 @@ void Object::forEachInSubtree(F&& f, bool includeInactive) {
 // ---------------------------------------------------------------------------
 // Scene
 
-Scene::Scene(Store& store) : store_(&store) {}
+Scene::Scene(Store& store) : store_(&store) {
+  registerPlatformComponents();
+}
 
 Scene::~Scene() {
   for (auto& r : routines_) {

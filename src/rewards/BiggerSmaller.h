@@ -12,7 +12,7 @@ class BiggerSmaller : public Component {
 
   // Called each time it is switched on: the swell starts over.
   void onEnable() override;
-  // Called once a frame; switches itself off when the swell is done.
+  // Switches itself off when the swell is done.
   void onUpdate() override;
 };
 

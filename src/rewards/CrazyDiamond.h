@@ -29,7 +29,7 @@ class CrazyDiamond : public Component {
 
   // Called once before the first frame.
   void onStart() override;
-  // Called once a frame: sends the next diamond of a running payout.
+  // Sends the next diamond of a running payout.
   void onUpdate() override;
 
   void AddColorInCollection(Colour clr);

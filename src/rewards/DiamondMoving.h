@@ -14,7 +14,6 @@ class DiamondMoving : public Component {
 
   // Called once before the diamond's first frame.
   void onStart() override;
-  // Called once a frame.
   void onUpdate() override;
 };
 

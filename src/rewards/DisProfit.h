@@ -15,7 +15,7 @@ class DisProfit : public Component {
 
   // Called once before the first frame: the label starts invisible.
   void onStart() override;
-  // Called once a frame: holds the label for a second, then fades it.
+  // Holds the label for a second, then fades it.
   void onUpdate() override;
 
   void ShowProfit(int Profit);

@@ -18,7 +18,7 @@ class GameResult : public Component {
 
   // Called once when the end screen first shows it.
   void onStart() override;
-  // Called once a frame until the total is reached.
+  // Runs until the total is reached.
   void onUpdate() override;
 };
 

@@ -17,7 +17,6 @@ class MoneyCounter : public Component {
 
   // Called once before the first frame: shows the stored balance at once.
   void onStart() override;
-  // Called once a frame.
   void onUpdate() override;
 };
 

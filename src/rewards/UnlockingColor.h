@@ -36,7 +36,7 @@ class UnlockingColor : public Component {
 
   // Called once, the first time the swatch is active.
   void onStart() override;
-  // Called once a frame: puts the lock back when the price has shown long enough.
+  // Puts the lock back when the price has shown long enough.
   void onUpdate() override;
   void onPointerPress() override;
   void onPointerRelease() override;

@@ -27,7 +27,7 @@ class AutoSetColor : public Component {
 
   // Called each time the swatch is shown: takes its colour and resets its look.
   void onEnable() override;
-  // Called once a frame: switches the collider back on after a pick.
+  // Switches the collider back on after a pick.
   void onUpdate() override;
   // Called when the pointer goes down on the swatch.
   void onPointerPress() override;

@@ -17,7 +17,7 @@ class ComplimentLabel : public Component {
 
   // Called each time it is switched on: picks the compliment, hides it.
   void onEnable() override;
-  // Called once a frame until the compliment shows.
+  // Runs until the compliment shows.
   void onUpdate() override;
 };
 

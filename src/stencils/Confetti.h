@@ -25,7 +25,6 @@ class Confetti : public Component {
 
   // Called each time it is shown: a new fall from above the screen.
   void onEnable() override;
-  // Called once a frame.
   void onUpdate() override;
 
  private:

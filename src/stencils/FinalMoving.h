@@ -18,7 +18,6 @@ class FinalMoving : public Component {
 
   // Called each time it is switched on: the move starts from here.
   void onEnable() override;
-  // Called once a frame.
   void onUpdate() override;
 
  private:

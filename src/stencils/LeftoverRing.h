@@ -36,7 +36,7 @@ class LeftoverRing : public Component {
 
   // Called once before the first frame: makes the ring layer, hidden.
   void onStart() override;
-  // Called once a frame: counts the idle time, shows and pulses the rings.
+  // Counts the idle time, shows and pulses the rings.
   void onUpdate() override;
 
   bool shown() const { return shown_; }

@@ -13,7 +13,7 @@ class LevelLabel : public Component {
 
   // Called each time it is switched on.
   void onEnable() override;
-  // Called once a frame; removes the label when its time is up.
+  // Removes the label when its time is up.
   void onUpdate() override;
 };
 

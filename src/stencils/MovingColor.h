@@ -21,7 +21,7 @@ class MovingColor : public Component {
 
   // Called inside the copy, before the swatch moves the blob next to itself.
   void onCreate() override;
-  // Called once a frame: approaches the landing point and shrinks.
+  // Approaches the landing point and shrinks.
   void onUpdate() override;
 };
 

@@ -23,7 +23,7 @@ class PicturePulsation : public Component {
 
   // Called once when the overlay is first active: hidden, mask taken.
   void onCreate() override;
-  // Called once a frame: fades in and out while active.
+  // Fades in and out while active.
   void onUpdate() override;
 
   // Copies the picture's white pixels into the overlay, the rest clear:

@@ -28,7 +28,7 @@ class Roller : public Component {
 
   // Called once before the first frame.
   void onStart() override;
-  // Called once a frame: advances the sweep of the newest colour.
+  // Advances the sweep of the newest colour.
   void onUpdate() override;
 
   // Turns the strip white; the sweep timer is left alone.

@@ -53,7 +53,7 @@ class StencilManager : public Component {
 
   // Called once when play begins: counts every mask, hands the first over.
   void onStart() override;
-  // Called once a frame: card, camera and end-of-picture motion.
+  // Card, camera and end-of-picture motion.
   void onUpdate() override;
 
   // Called by the canvas at every stroke end with its count of open white pixels.

@@ -72,7 +72,7 @@ class ScriptProbe : public Component {
   }
 };
 
-PINDORA_COMPONENT(ScriptProbe) {
+PINDORA_TEST_COMPONENT(ScriptProbe) {
   t.method("Tap", &ScriptProbe::Tap);
   t.method("TapN", &ScriptProbe::TapN);
 }

@@ -24,6 +24,7 @@
 #include "platform/services.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "support/TestSupport.h"
 
 namespace pindora {
 namespace {
@@ -203,7 +204,7 @@ class LateMover : public Component {
     moved = true;
   }
 };
-PINDORA_COMPONENT(LateMover) {}
+PINDORA_TEST_COMPONENT(LateMover) {}
 
 TEST_F(ScreenFixture, ScreenStillFramesAreNotDrawnAgain) {
   DrawnScene s;

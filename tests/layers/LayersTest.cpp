@@ -1,11 +1,14 @@
 // The module graph, read from the sources: each folder includes only its own
 // layer and the ones below it, SDL and GL stay in the backend, and the
-// backend never builds on the programs.
+// backend never builds on the programs; and every component type is
+// registered by its folder.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -103,6 +106,44 @@ TEST(Layers, TheRuleReadsTheOrder) {
   EXPECT_TRUE(isWindowSystemHeader("SDL.h"));
   EXPECT_TRUE(isWindowSystemHeader("epoxy/gl.h"));
   EXPECT_FALSE(isWindowSystemHeader("sqlite3.h"));
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Each folder's <Folder>Components.cpp calls pindoraRegister_X() for every
+// PINDORA_COMPONENT(X) of the folder, and the game's registration calls each
+// folder's function: a component left out would be unknown to scene files.
+TEST(Registration, EveryComponentIsRegisteredByItsFolder) {
+  const fs::path src = fs::path(PINDORA_SOURCE_DIR) / "src";
+  const std::string game = readFile(src / "app" / "GameComponents.cpp");
+  static const std::regex declared(R"(^PINDORA_COMPONENT\((\w+)\))", std::regex::multiline);
+  for (const auto& [folder, layer] : kLayer) {
+    std::string Folder = folder;
+    Folder[0] = static_cast<char>(std::toupper(Folder[0]));
+    const fs::path list = src / folder / (Folder + "Components.cpp");
+    if (!fs::is_directory(src / folder)) continue;
+    const std::string listed = fs::exists(list) ? readFile(list) : "";
+    const std::string function = "register" + Folder + "Components();";
+    bool any = false;
+    for (const auto& entry : fs::directory_iterator(src / folder)) {
+      if (entry.path().extension() != ".cpp") continue;
+      const std::string text = readFile(entry.path());
+      for (std::sregex_iterator m(text.begin(), text.end(), declared), end; m != end; ++m) {
+        any = true;
+        const std::string call = "pindoraRegister_" + (*m)[1].str() + "();";
+        EXPECT_NE(listed.find("    " + call), std::string::npos)
+            << (*m)[1] << " of " << entry.path().filename().string() << " is not registered in "
+            << list.lexically_relative(src.parent_path()).string();
+      }
+    }
+    if (any) {
+      EXPECT_NE(game.find("  " + function), std::string::npos)
+          << "src/app/GameComponents.cpp does not call " << function;
+    }
+  }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class Probe : public Component {
   void TapN(int n) { log().push_back("tap " + Label + " " + std::to_string(n)); }
 };
 
-PINDORA_COMPONENT(Probe) {
+PINDORA_TEST_COMPONENT(Probe) {
   t.field("Label", &Probe::Label);
   t.field("Count", &Probe::Count);
   t.field("Speed", &Probe::Speed);
@@ -57,7 +57,7 @@ PINDORA_COMPONENT(Probe) {
 // Runs before components of the default order unless the file says otherwise.
 class EarlyProbe : public Probe {};
 
-PINDORA_COMPONENT(EarlyProbe) {
+PINDORA_TEST_COMPONENT(EarlyProbe) {
   t.base<Probe>();
   t.order(-10);
 }
@@ -73,11 +73,11 @@ class Needy : public Component {
 // Works with a Probe it finds below itself.
 class Leaning : public Component {};
 
-PINDORA_COMPONENT(Leaning) {
+PINDORA_TEST_COMPONENT(Leaning) {
   t.needsComponent<Probe>(true);
 }
 
-PINDORA_COMPONENT(Needy) {
+PINDORA_TEST_COMPONENT(Needy) {
   t.field("Target", &Needy::Target).required();
   t.required("Picture", &Needy::Picture);
   t.field("Count", &Needy::Count);

@@ -39,7 +39,7 @@ class Recorder : public Component {
   }
 };
 
-PINDORA_COMPONENT(Recorder) {
+PINDORA_TEST_COMPONENT(Recorder) {
   t.field("label", &Recorder::label);
   t.field("target", &Recorder::target);
   t.field("others", &Recorder::others);
@@ -215,7 +215,7 @@ class Survivor : public Component {
     object().dontDestroyOnLoad();
   }
 };
-PINDORA_COMPONENT(Survivor) {}
+PINDORA_TEST_COMPONENT(Survivor) {}
 
 TEST(SceneLoading, SurvivorOutlivesTwoReloadsAndItsDuplicatesGo) {
   SceneFixture f;
@@ -279,7 +279,7 @@ class Waiter : public Component {
     journal->push_back("next@" + std::to_string(scene().frameCount()));
   }
 };
-PINDORA_COMPONENT(Waiter) {}
+PINDORA_TEST_COMPONENT(Waiter) {}
 
 TEST(SceneRoutines, WaitTimeEndOfFrameAndNextFrame) {
   SceneFixture f;
@@ -466,7 +466,7 @@ class Hooked : public Component {
       journal->push_back(label + ":" + what + "@" + std::to_string(scene().frameCount()));
   }
 };
-PINDORA_COMPONENT(Hooked) {}
+PINDORA_TEST_COMPONENT(Hooked) {}
 
 namespace {
 
@@ -523,7 +523,7 @@ class Stepper : public Component {
     journal->push_back("zero@" + std::to_string(scene().frameCount()));
   }
 };
-PINDORA_COMPONENT(Stepper) {}
+PINDORA_TEST_COMPONENT(Stepper) {}
 
 TEST(SceneEdges, RoutineStartedInAnUpdateWaitsForTheNextFrame) {
   test::SceneFixture f;

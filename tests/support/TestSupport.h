@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/store.h"
@@ -30,3 +31,11 @@ std::string makeTempDir(const std::string& prefix = "pindora-test");
 std::string sourcePath(const std::string& relative);
 
 }  // namespace pindora::test
+
+// A component type that a test defines for itself: registered when the test
+// program starts, since no folder lists it.
+#define PINDORA_TEST_COMPONENT(Type)                                \
+  void pindoraRegister_##Type();                                    \
+  [[maybe_unused]] static const bool pindoraTestRegistered_##Type = \
+      (pindoraRegister_##Type(), true);                             \
+  PINDORA_COMPONENT(Type)

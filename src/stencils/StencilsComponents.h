@@ -1,0 +1,9 @@
+#pragma once
+// The component types of stencils/, made known to scene files by one call.
+
+namespace pindora {
+
+// Registers every component type of this folder; later calls do nothing.
+void registerStencilsComponents();
+
+}  // namespace pindora
