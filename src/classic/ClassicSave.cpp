@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "classic/SheetPicker.h"
+#include "gallery/AsyncLoad.h"
 #include "platform/log.h"
+#include "platform/pictures.h"
 #include "platform/png.h"
 #include "platform/registry.h"
 #include "platform/services.h"
@@ -20,6 +22,7 @@ PINDORA_COMPONENT(ClassicSave) {
   t.field("Note", &ClassicSave::Note);
   t.field("SavedText", &ClassicSave::SavedText);
   t.field("FailedText", &ClassicSave::FailedText);
+  t.field("GalleryText", &ClassicSave::GalleryText);
   t.field("NoteSeconds", &ClassicSave::NoteSeconds);
   t.method("Save", &ClassicSave::Save);
 }
@@ -27,17 +30,6 @@ PINDORA_COMPONENT(ClassicSave) {
 namespace fs = std::filesystem;
 
 namespace {
-
-// "Painting-20261224-093000" in local time.
-std::string stampedName(const Services& services) {
-  const auto now = services.clock ? services.clock->now() : std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return std::string("Painting-") + stamp;
-}
 
 // Straight-alpha "over" of one colour on another.
 Colour over(const Colour& top, const Colour& below) {
@@ -73,38 +65,31 @@ TexturePtr ClassicSave::Compose() const {
 
 std::string ClassicSave::SavePicture() {
   TexturePtr picture = Compose();
-  const std::string& folder = scene().services().folders.pictures;
-  std::string why;
-  std::string path;
-  if (!picture) {
-    why = "there is no picture to save";
-  } else if (folder.empty()) {
-    why = "there is no pictures folder";
-  } else {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-      why = "cannot make the folder " + folder + ": " + ec.message();
-    } else {
-      // Never over an earlier picture, even one saved within the same second.
-      const std::string base = stampedName(scene().services());
-      for (int n = 1; n < 1000 && path.empty(); ++n) {
-        std::string name = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
-        std::string candidate = (fs::path(folder) / name).string();
-        if (!fs::exists(candidate, ec)) path = candidate;
-      }
-      if (path.empty()) why = "the folder " + folder + " holds too many pictures of this second";
-    }
-  }
-  if (!path.empty() && !savePng(*picture, path, &why)) path.clear();
-  if (path.empty()) {
-    logWarning("free painting: the picture is not saved: " + why);
+  PictureSave saved;
+  if (picture) saved = savePngToPictures(*picture, "Painting", scene().services());
+  if (!saved.saved) {
+    logWarning("free painting: the picture is not saved: " +
+               (picture ? saved.error : std::string("there is no picture to save")));
     note(FailedText);
-  } else {
-    logInfo("free painting: the picture is saved to " + path);
-    note(SavedText);
+    return "";
   }
-  return path;
+  logInfo("free painting: the picture is saved to " + saved.path);
+  note(SavedText);
+  return saved.path;
+}
+
+int ClassicSave::SaveToGallery() {
+  const int level = Picker ? Picker->chosen() : SheetPicker::kNone;
+  const bool painted = Sheet->sprite && Sheet->sprite->texture;
+  if (level < 0 || !painted || !findLoader(scene())) return -1;
+  const int slot = saveComposition(scene(), *Sheet->sprite->texture, level);
+  logInfo("free painting: the picture is saved to the gallery, slot " + std::to_string(slot));
+  note(GalleryText);
+  return slot;
+}
+
+void ClassicSave::Save() {
+  if (SaveToGallery() < 0) SavePicture();
 }
 
 void ClassicSave::note(const std::string& text) {

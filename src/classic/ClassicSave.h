@@ -1,7 +1,9 @@
 #pragma once
-// The classic mode's save button: the painted picture with its line art on
-// top, written as a new PNG file into the pictures folder. A short note
-// tells the player where it went, or that it did not.
+// The classic mode's save button. A picture painted on a level's line art
+// goes into the gallery as a composition of that level, where the gallery
+// lays the same lines over it; one on the blank sheet, which has no lines
+// for the gallery to lay on, is written as a new PNG file into the pictures
+// folder. A short note tells the player where it went, or that it did not.
 
 #include <string>
 
@@ -23,14 +25,20 @@ class ClassicSave : public Component {
   Ref<UiText> Note;
   std::string SavedText = "Saved to your Pictures folder";
   std::string FailedText = "The picture could not be saved";
+  std::string GalleryText = "Saved to your gallery";
   float NoteSeconds = 2.5f;
 
   void onUpdate() override;
 
-  // Saves the picture; returns the file written, or empty on failure.
+  // Saves the picture with its lines into the pictures folder; returns the
+  // file written, or empty on failure.
   std::string SavePicture();
-  // Bound to the save button.
-  void Save() { SavePicture(); }
+  // Saves the paint as a gallery composition of the level whose line art it
+  // was painted on; returns the slot, or -1 without a level or a gallery.
+  int SaveToGallery();
+  // Bound to the save button: the gallery for a level's line art, the
+  // pictures folder for the blank sheet.
+  void Save();
 
   // The sheet with the line art, when it shows, laid over it.
   TexturePtr Compose() const;

@@ -14,6 +14,7 @@
 #include "classic/ClassicSave.h"
 #include "classic/SheetPicker.h"
 #include "flow/UniversalLevel.h"
+#include "gallery/PictureText.h"
 #include "platform/log.h"
 #include "platform/png.h"
 #include "platform/render.h"
@@ -31,14 +32,15 @@ class FreePaintingTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(pictures_); }
 
   // Starts the game with maxLevel stored, opens free painting from the menu.
-  void open(int maxLevel = 0) {
+  // Opens free painting from the menu; before runs first, on the menu.
+  void open(int maxLevel = 0, const std::string& before = "") {
     RunnerOptions options;
     options.scene = PINDORA_SOURCE_DIR "/content/scene/game.json";
     runner_ = std::make_unique<Runner>(options);
     std::ostringstream err;
     ASSERT_TRUE(runner_->start(err)) << err.str();
     runner_->services().services.folders.pictures = pictures_ + "/Pindora";
-    ASSERT_EQ(run("set-int MaxLevel " + std::to_string(maxLevel) +
+    ASSERT_EQ(run(before + "set-int MaxLevel " + std::to_string(maxLevel) +
                   "\nframes 2\ntap MenuCanvas/FreePainting\nframes 2\n"),
               0);
     picker_ = find("ClassicCanvas/Picker")->get<SheetPicker>();
@@ -164,6 +166,35 @@ TEST_F(FreePaintingTest, SaveWritesANewFileOfThePaintUnderTheLineArt) {
   }
   EXPECT_GT(inked, 20);
   EXPECT_EQ(find("ClassicCanvas/Bar/Note")->get<UiText>()->text, save->SavedText);
+}
+
+// The save button: a level's line art goes into the gallery as that level's
+// composition, with the paint alone (the gallery lays the lines over it);
+// the blank sheet, which has no lines there, goes to the pictures folder.
+TEST_F(FreePaintingTest, TheSaveButtonHangsALevelsPictureInTheGallery) {
+  open(3, "set-int Tutorial 1\n");  // the button shows from the start
+  ASSERT_EQ(run("tap ClassicCanvas/Picker/Level 3\nseconds 1\n"), 0);
+  ASSERT_TRUE(active("ClassicCanvas/Bar/Save"));
+  ASSERT_EQ(run("tap ClassicCanvas/Bar/Save\nframes 2\n"), 0);
+  Store& store = runner_->store();
+  ASSERT_TRUE(store.has("pictureCode0"));
+  EXPECT_EQ(store.getInt("levelCode0", -1), 2);
+  EXPECT_FALSE(store.has("pictureCode1"));
+  std::string why;
+  TexturePtr hung = decodePictureText(store.getText("pictureCode0"), &why);
+  ASSERT_TRUE(hung) << why;
+  EXPECT_EQ(hung->getPixels(), sheet().getPixels());
+  EXPECT_EQ(find("ClassicCanvas/Bar/Note")->get<UiText>()->text,
+            find("ClassicCanvas")->get<ClassicSave>()->GalleryText);
+  EXPECT_FALSE(fs::exists(fs::path(pictures_) / "Pindora"));
+
+  open(3, "set-int Tutorial 1\n");
+  ASSERT_EQ(
+      run("tap ClassicCanvas/Picker/Blank\nseconds 1\ntap ClassicCanvas/Bar/Save\nframes 2\n"), 0);
+  EXPECT_FALSE(runner_->store().has("pictureCode0"));
+  EXPECT_TRUE(fs::exists(fs::path(pictures_) / "Pindora"));
+  EXPECT_EQ(find("ClassicCanvas/Bar/Note")->get<UiText>()->text,
+            find("ClassicCanvas")->get<ClassicSave>()->SavedText);
 }
 
 TEST_F(FreePaintingTest, ASaveThatCannotBeWrittenSaysSoAndHarmsNothing) {
