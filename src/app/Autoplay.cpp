@@ -20,6 +20,7 @@
 #include "stencils/AutoSetColor.h"
 #include "stencils/Final.h"
 #include "stencils/StencilManager.h"
+#include "stencils/StoreKeys.h"
 #include "stencils/ToolChanger.h"
 
 namespace pindora {
@@ -273,9 +274,10 @@ void AutoplayLoop::finishPicture(Scene& scene) {
   UiButton* next = findButton(scene, "NextLevelButton", "OnButton");
   int last = -1;
   for (const UiBinding& on : next ? next->onClick : std::vector<UiBinding>{}) {
-    if (auto* b = on.target ? on.target->get<NextLevelButton>() : nullptr) last = b->GeneralMaxLevel;
+    if (auto* b = on.target ? on.target->get<NextLevelButton>() : nullptr)
+      last = b->GeneralMaxLevel;
   }
-  if (!next || scene.store().getInt("actualLevel") >= last) {
+  if (!next || scene.store().getInt(keys::kActualLevel) >= last) {
     // After the last level next leads to the chooser: the bot is done.
     logInfo("autoplay: every picture is coloured");
     running_ = false;
@@ -308,7 +310,7 @@ bool Autoplay::rewardsSettled() const {
   if (Object* o = s.findWithTag("CrazyDiamond")) {
     if (auto* cd = o->get<CrazyDiamond>(); cd && !cd->PartialColorCollector.empty()) return false;
   }
-  const std::string money = std::to_string(s.store().getInt("Money"));
+  const std::string money = std::to_string(s.store().getInt(keys::kMoney));
   for (MoneyCounter* m : s.findComponents<MoneyCounter>()) {
     if (m->enabled() && m->balanceText && m->balanceText->text != money) return false;
   }
@@ -329,7 +331,7 @@ void Autoplay::evaluate() {
   if (sm && !sawPlay_ && (sm->enabled() || endReached(*sm))) {
     sawPlay_ = true;
     stats_.level = static_cast<int>(
-        std::min<int64_t>(int64_t{s.store().getInt("actualLevel")} + 1, INT32_MAX));
+        std::min<int64_t>(int64_t{s.store().getInt(keys::kActualLevel)} + 1, INT32_MAX));
     stats_.stencils = static_cast<int>(sm->AllStencil.size());
   }
 
@@ -343,7 +345,7 @@ void Autoplay::evaluate() {
       waitFor("the diamonds to land");
     } else {
       stats_.seconds = now - startTime_;
-      stats_.money = s.store().getInt("Money");
+      stats_.money = s.store().getInt(keys::kMoney);
       status_ = Status::Done;
       return;
     }
@@ -605,7 +607,7 @@ int autoplayAll(Runner& runner, std::ostream& out, std::ostream& err, AutoplayLi
       runner.frame();
     }
     if (index >= last) {
-      const int32_t maxLevel = runner.store().getInt("MaxLevel");
+      const int32_t maxLevel = runner.store().getInt(keys::kMaxLevel);
       if (maxLevel != last) {
         err << "autoplay-all: \"MaxLevel\" is " << maxLevel << " after the last level, not " << last
             << "\n";

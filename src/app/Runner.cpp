@@ -22,6 +22,7 @@
 #include "platform/registry.h"
 #include "platform/render.h"
 #include "platform/texture.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -263,9 +264,9 @@ bool Runner::start(std::ostream& err) {
   // Values no play can store; a level beyond the scene's is limited by
   // UniversalLevel, which knows how many there are. Each stays clear of the
   // top so that the next level's index cannot overflow.
-  store_->limit("Money", 0, INT32_MAX);
-  store_->limit("actualLevel", 0, INT32_MAX - 1);
-  store_->limit("MaxLevel", 0, INT32_MAX - 1);
+  store_->limit(keys::kMoney, 0, INT32_MAX);
+  store_->limit(keys::kActualLevel, 0, INT32_MAX - 1);
+  store_->limit(keys::kMaxLevel, 0, INT32_MAX - 1);
   // Assets are looked up next to the scene file first, then in the content.
   std::vector<std::string> roots = Assets::defaultRoots();
   std::string folder = fs::path(scenePath).parent_path().string();

@@ -4,6 +4,7 @@
 #include "classic/Stencil.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -26,8 +27,8 @@ void show(const Ref<Object>& o, bool on) {
 
 void LittleTutorial::onStart() {
   Store& store = scene().store();
-  if (!store.has("Tutorial")) store.setInt("Tutorial", 0);
-  tut = store.getInt("Tutorial");
+  if (!store.has(keys::kTutorial)) store.setInt(keys::kTutorial, 0);
+  tut = store.getInt(keys::kTutorial);
   findWatched();
   if (tut != 0) {
     setEnabled(false);
@@ -70,7 +71,7 @@ void LittleTutorial::onFixedUpdate() {
       }
       break;
     default:
-      scene().store().setInt("Tutorial", 1);
+      scene().store().setInt(keys::kTutorial, 1);
       show(Arrow2, false);
       show(ButtonSave, true);
       setEnabled(false);

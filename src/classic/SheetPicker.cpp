@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -49,7 +50,7 @@ int SheetPicker::lastOpenLevel() const {
   if (count == 0) return -1;
   // The first level is always open; a stored value past the last level
   // opens them all.
-  return std::clamp(scene().store().getInt("MaxLevel"), 0, count - 1);
+  return std::clamp(scene().store().getInt(keys::kMaxLevel), 0, count - 1);
 }
 
 void SheetPicker::onStart() {

@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -29,7 +30,7 @@ void AvaliableLevel::onStart() {
              "': the name must be \"Уровень \" followed by the level number; the look is kept.");
     return;
   }
-  MaxLevel = scene().store().getInt("MaxLevel");
+  MaxLevel = scene().store().getInt(keys::kMaxLevel);
   if (MaxLevel < thisLevel) Pic->get<Renderer>()->material = NotAvaliable;
 }
 

@@ -3,6 +3,7 @@
 #include "flow/SceneSwitch.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -18,7 +19,7 @@ void BackButton::CameFrom(int scene) {
 void BackButton::OnButton() {
   Store& store = scene().store();
   // Anything but the chooser, a stored value out of range too, is the menu.
-  store.setInt("Scene", store.getInt(kKey) == 2 ? 2 : 0);
+  store.setInt(keys::kScene, store.getInt(kKey) == 2 ? 2 : 0);
   offerInterstitial(scene());
   reloadScene(scene());
 }

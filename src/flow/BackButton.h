@@ -4,13 +4,14 @@
 // store, so that it holds through the reloads of "Paint again" and "Next".
 
 #include "platform/scene.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
 class BackButton : public Component {
  public:
   // The store key that holds the scene state play was entered from.
-  static constexpr const char* kKey = "PlayFrom";
+  static constexpr const char* kKey = keys::kPlayFrom;
 
   // Writes the state that back leads to; bound to the ways into play.
   void CameFrom(int scene);

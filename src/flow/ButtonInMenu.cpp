@@ -3,6 +3,7 @@
 #include "flow/SceneSwitch.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -11,7 +12,7 @@ PINDORA_COMPONENT(ButtonInMenu) {
 }
 
 void ButtonInMenu::OnActivateButton() {
-  scene().store().setInt("Scene", 2);
+  scene().store().setInt(keys::kScene, 2);
   offerInterstitial(scene());
   reloadScene(scene());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -10,7 +11,7 @@ PINDORA_COMPONENT(LevelManager) {
 }
 
 void LevelManager::onCreate() {
-  ActualLevel = scene().store().getInt("ActualLevel");
+  ActualLevel = scene().store().getInt(keys::kOldActualLevel);
   for (size_t i = 0; i < Levels.size(); ++i) {
     Levels[i]->setActive(static_cast<int>(i) + 1 == ActualLevel);
   }

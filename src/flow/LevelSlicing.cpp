@@ -1,14 +1,15 @@
 #include "flow/LevelSlicing.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 #include "flow/OpenLevel.h"
 #include "flow/UniversalLevel.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -35,7 +36,7 @@ void nameCard(Object& card, int level, bool locked) {
 }  // namespace
 
 void LevelSlicing::onStart() {
-  MaxLevel = scene().store().getInt("MaxLevel");
+  MaxLevel = scene().store().getInt(keys::kMaxLevel);
   // Every level has a card, the locked ones too, so a child sees what is
   // still to come; the template stays even when there are no level objects.
   const int count = std::max(1, static_cast<int>(UL->Levels.size()));

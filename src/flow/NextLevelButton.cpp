@@ -3,6 +3,7 @@
 #include "flow/SceneSwitch.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -15,15 +16,15 @@ void NextLevelButton::OnButton() {
   Store& store = scene().store();
   // Read at the press, not at creation: a level opened from the chooser
   // starts without a reload, after this button was created.
-  actualLevel = store.getInt("actualLevel");
+  actualLevel = store.getInt(keys::kActualLevel);
   // A stored level beyond the last one counts as the last: stepping on from it
   // would start a level that does not exist.
   if (actualLevel >= GeneralMaxLevel) {
-    store.setInt("Scene", 2);
+    store.setInt(keys::kScene, 2);
   } else {
     ++actualLevel;
-    store.setInt("actualLevel", actualLevel);
-    store.setInt("Scene", 1);
+    store.setInt(keys::kActualLevel, actualLevel);
+    store.setInt(keys::kScene, 1);
   }
   offerInterstitial(scene());
   reloadScene(scene());

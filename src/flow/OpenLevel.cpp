@@ -7,6 +7,7 @@
 #include "platform/store.h"
 #include "services/Tallo.h"
 #include "stencils/GameMusicActivating.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -29,14 +30,14 @@ void OpenLevel::onStart() {
 
 void OpenLevel::onPointerRelease() {
   Store& store = scene().store();
-  if (actualLevel > store.getInt("MaxLevel")) return;
+  if (actualLevel > store.getInt(keys::kMaxLevel)) return;
   GMA->Activate();
   StartPosForGame->setPosition(Cam->position());
   StartPosForGame->setEulerAngles(Cam->eulerAngles());
   UL->object().setActive(true);
-  if (Object* shown = UL->levelObject(store.getInt("actualLevel"))) shown->setActive(false);
+  if (Object* shown = UL->levelObject(store.getInt(keys::kActualLevel))) shown->setActive(false);
   if (Object* chosen = UL->levelObject(actualLevel)) chosen->setActive(true);
-  store.setInt("actualLevel", actualLevel);
+  store.setInt(keys::kActualLevel, actualLevel);
   // Back from this play leads to the chooser again.
   store.setInt(BackButton::kKey, 2);
   GamePlayCanvas->setActive(true);

@@ -3,6 +3,7 @@
 #include "flow/SceneSwitch.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -13,7 +14,7 @@ PINDORA_COMPONENT(RetryButton) {
 void RetryButton::OnButton() {
   offerInterstitial(scene());
   // "actualLevel" is left alone, so the reload starts the same level.
-  scene().store().setInt("Scene", 1);
+  scene().store().setInt(keys::kScene, 1);
   reloadScene(scene());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -17,8 +18,8 @@ void UniversalLevel::onCreate() {
   // damaged store) reads as the first, for every reader of the key.
   // "MaxLevel" past the last level only opens them all, which the chooser
   // handles.
-  scene().store().limit("actualLevel", 0, static_cast<int32_t>(Levels.size()) - 1);
-  actualLevel = scene().store().getInt("actualLevel");
+  scene().store().limit(keys::kActualLevel, 0, static_cast<int32_t>(Levels.size()) - 1);
+  actualLevel = scene().store().getInt(keys::kActualLevel);
   if (Object* level = levelObject(actualLevel)) {
     level->setActive(true);
   } else {

@@ -6,6 +6,7 @@
 #include "platform/store.h"
 #include "services/Tallo.h"
 #include "stencils/GameMusicActivating.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -29,7 +30,7 @@ void WhichScene::onCreate() {
 
 void WhichScene::Route() {
   Store& store = scene().store();
-  switch (store.getInt("Scene")) {
+  switch (store.getInt(keys::kScene)) {
     case 1:
       SimpleWay->Tap();
       GMA->Activate();
@@ -49,7 +50,7 @@ void WhichScene::Route() {
       // The main menu is what the scene is built with.
       break;
   }
-  store.setInt("Scene", 0);
+  store.setInt(keys::kScene, 0);
 }
 
 }  // namespace pindora

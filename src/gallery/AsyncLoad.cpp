@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -32,7 +33,7 @@ void AsyncLoad::DoTask() {
 void AsyncLoad::GetCompositions() {
   Store& store = scene().store();
   count = 0;
-  while (store.has(compositionKey("pictureCode", count))) ++count;
+  while (store.has(compositionKey(keys::kPictureCode, count))) ++count;
   allCompositions->reserve(allCompositions->size() + count);
   for (int i = 0; i < count; ++i) {
     allCompositions->emplace_back(store, compositionCount());
@@ -42,7 +43,7 @@ void AsyncLoad::GetCompositions() {
 void AsyncLoad::AddComposition() {
   Store& store = scene().store();
   const int n = compositionCount();
-  if (store.has(compositionKey("pictureCode", n))) allCompositions->emplace_back(store, n);
+  if (store.has(compositionKey(keys::kPictureCode, n))) allCompositions->emplace_back(store, n);
 }
 
 AsyncLoad* findLoader(const Scene& scene) {
@@ -57,9 +58,9 @@ int saveComposition(Scene& scene, const Texture& picture, int level) {
   Store& store = scene.store();
   std::string text = encodePictureText(picture);
   int slot = 0;
-  while (store.has(compositionKey("pictureCode", slot))) ++slot;
-  store.setText(compositionKey("pictureCode", slot), std::move(text));
-  store.setInt(compositionKey("levelCode", slot), level);
+  while (store.has(compositionKey(keys::kPictureCode, slot))) ++slot;
+  store.setText(compositionKey(keys::kPictureCode, slot), std::move(text));
+  store.setInt(compositionKey(keys::kLevelCode, slot), level);
   if (AsyncLoad* loader = findLoader(scene)) loader->AddComposition();
   if (EventAnalytics* events = scene.services().events) events->logEvent("PictureSaved");
   return slot;

@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "rewards/BiggerSmaller.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -108,13 +109,13 @@ void Chooser::OnDown() {
         logWarning("Shop button '" + object().path() + "': the price label holds no whole number");
         return;
       }
-      const int32_t money = store.getInt("Money");
+      const int32_t money = store.getInt(keys::kMoney);
       if (money < price) {
         if (BS) BS->setEnabled(true);
         return;
       }
       if (AS) AS->play();
-      store.setInt("Money", money - price);
+      store.setInt(keys::kMoney, money - price);
       store.setInt(PrefsCode, 1);
       if (Price) Price->setActive(false);
       ButtonPhase = kUsable;

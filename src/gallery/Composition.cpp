@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -20,26 +21,26 @@ std::string_view StoredText::view() const {
 }
 
 Composition::Composition(Store& store, int n)
-    : PictureCode(store, compositionKey("pictureCode", n)),
-      Level(store.getInt(compositionKey("levelCode", n))),
-      Canvas(store.getInt(compositionKey("canvasCode", n))),
-      Frame(store.getInt(compositionKey("frameCode", n))),
-      Decor(store.getInt(compositionKey("decorCode", n))) {}
+    : PictureCode(store, compositionKey(keys::kPictureCode, n)),
+      Level(store.getInt(compositionKey(keys::kLevelCode, n))),
+      Canvas(store.getInt(compositionKey(keys::kCanvasCode, n))),
+      Frame(store.getInt(compositionKey(keys::kFrameCode, n))),
+      Decor(store.getInt(compositionKey(keys::kDecorCode, n))) {}
 
 void Composition::SetCompositionInPrefs(int picNumber) {
   assert(PictureCode.store() && "a composition to write must be read from a store first");
   Store& store = *PictureCode.store();
-  const std::string pictureKey = compositionKey("pictureCode", picNumber);
+  const std::string pictureKey = compositionKey(keys::kPictureCode, picNumber);
   // A slot that already holds this very text is not written again: a
   // picture text is large and the write would change nothing.
   if (PictureCode.key() != pictureKey) {
     store.setText(pictureKey, std::string(PictureCode.view()));
     PictureCode = StoredText(store, pictureKey);
   }
-  store.setInt(compositionKey("levelCode", picNumber), Level);
-  store.setInt(compositionKey("canvasCode", picNumber), Canvas);
-  store.setInt(compositionKey("frameCode", picNumber), Frame);
-  store.setInt(compositionKey("decorCode", picNumber), Decor);
+  store.setInt(compositionKey(keys::kLevelCode, picNumber), Level);
+  store.setInt(compositionKey(keys::kCanvasCode, picNumber), Canvas);
+  store.setInt(compositionKey(keys::kFrameCode, picNumber), Frame);
+  store.setInt(compositionKey(keys::kDecorCode, picNumber), Decor);
 }
 
 }  // namespace pindora

@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -220,13 +221,13 @@ void Gallery::PlaceComposition() {
       if (Object* mark = picture->child("Damaged")) mark->setActive(true);
     }
     if (!CanvasCatalog.empty()) {
-      const int canvas = catalogueIndex("canvas", st.getInt(compositionKey("canvasCode", c)),
+      const int canvas = catalogueIndex("canvas", st.getInt(compositionKey(keys::kCanvasCode, c)),
                                         CanvasCatalog.size(), c);
       m.textures["_SecondTex"] = CanvasCatalog[canvas];
     }
     if (!levelMat.empty()) {
-      const int level =
-          catalogueIndex("level", st.getInt(compositionKey("levelCode", c)), levelMat.size(), c);
+      const int level = catalogueIndex("level", st.getInt(compositionKey(keys::kLevelCode, c)),
+                                       levelMat.size(), c);
       const MaterialPtr& lm = levelMat[level];
       m.textures["_LineTex"] = lm ? lm->texture("_LineTex") : nullptr;
     }
@@ -235,14 +236,14 @@ void Gallery::PlaceComposition() {
   }
 
   if (!FrameCatalog.empty()) {
-    const int frame =
-        catalogueIndex("frame", st.getInt(compositionKey("frameCode", c)), FrameCatalog.size(), c);
+    const int frame = catalogueIndex("frame", st.getInt(compositionKey(keys::kFrameCode, c)),
+                                     FrameCatalog.size(), c);
     Object* f = s.instantiate(*FrameCatalog[frame]);
     placeAt(*f, *FramePoint[p]);
     FrameOnScene[p] = f;
   }
   if (!DecorCatalog.empty()) {
-    const int decor = catalogueIndex("decoration", st.getInt(compositionKey("decorCode", c)),
+    const int decor = catalogueIndex("decoration", st.getInt(compositionKey(keys::kDecorCode, c)),
                                      DecorCatalog.size(), c);
     Object* d = s.instantiate(*DecorCatalog[decor]);
     placeAt(*d, *DecorPoint[p]);
@@ -254,7 +255,7 @@ void Gallery::ChangeCanvas() {
   const int c = actualComposition_;
   if (c < 0 || c >= compositionCount() || CanvasCatalog.empty()) return;
   const int size = static_cast<int>(CanvasCatalog.size());
-  int code = store().getInt(compositionKey("canvasCode", c));
+  int code = store().getInt(compositionKey(keys::kCanvasCode, c));
   code = catalogueIndex("canvas", code, CanvasCatalog.size(), c) + 1;
   if (code == size) code = 0;
   ChangeCanvas(code);
@@ -270,7 +271,7 @@ void Gallery::ChangeCanvas(int newCanvas) {
   if (Material* m = pictureMaterial(actualPoint_)) {
     m->textures["_SecondTex"] = CanvasCatalog[newCanvas];
   }
-  store().setInt(compositionKey("canvasCode", c), newCanvas);
+  store().setInt(compositionKey(keys::kCanvasCode, c), newCanvas);
   (*allCompositions)[c].Canvas = newCanvas;
 }
 
@@ -296,13 +297,14 @@ bool Gallery::replaceItem(std::array<Ref<Object>, kStations>& onScene,
 }
 
 void Gallery::ChangeFrame(int newFrame) {
-  if (replaceItem(FrameOnScene, FrameCatalog, FramePoint, "frameCode", "frame", newFrame)) {
+  if (replaceItem(FrameOnScene, FrameCatalog, FramePoint, keys::kFrameCode, "frame", newFrame)) {
     (*allCompositions)[actualComposition_].Frame = newFrame;
   }
 }
 
 void Gallery::ChangeDecor(int newDecor) {
-  if (replaceItem(DecorOnScene, DecorCatalog, DecorPoint, "decorCode", "decoration", newDecor)) {
+  if (replaceItem(DecorOnScene, DecorCatalog, DecorPoint, keys::kDecorCode, "decoration",
+                  newDecor)) {
     (*allCompositions)[actualComposition_].Decor = newDecor;
   }
 }
@@ -317,7 +319,8 @@ void Gallery::RemoveComposition() {
     list[a] = list[a + 1];
     list[a].SetCompositionInPrefs(a);
   }
-  for (const char* kind : {"pictureCode", "levelCode", "canvasCode", "frameCode", "decorCode"}) {
+  for (const char* kind : {keys::kPictureCode, keys::kLevelCode, keys::kCanvasCode,
+                           keys::kFrameCode, keys::kDecorCode}) {
     st.remove(compositionKey(kind, k - 1));
   }
   list.pop_back();

@@ -4,6 +4,7 @@
 #include "gallery/AsyncLoad.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -31,7 +32,7 @@ void InGalleryButton::onUpdate() {
 }
 
 void InGalleryButton::Pressed() {
-  scene().store().setInt("Scene", 3);
+  scene().store().setInt(keys::kScene, 3);
   if (WS) WS->Route();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/store.h"
 #include "services/Tallo.h"
 #include "services/VexoAddInterstitial.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -29,7 +30,7 @@ Advertising* VexoAddRewarded::advertising() const {
 }
 
 void VexoAddRewarded::onStart() {
-  actualLevel = scene().store().getInt("actualLevel");
+  actualLevel = scene().store().getInt(keys::kActualLevel);
   Loading->setActive(false);
   SaveButton->setActive(true);
   videoSigns->setActive(usesVideo());
@@ -79,7 +80,7 @@ void VexoAddRewarded::SaveNow() {
     logWarning("Picture not saved: the end screen has no picture to save");
     return;
   }
-  saveComposition(s, *picture, s.store().getInt("actualLevel"));
+  saveComposition(s, *picture, s.store().getInt(keys::kActualLevel));
   saved_ = true;
   SaveButton->setActive(false);
   ButtonGoToGallery->setActive(true);

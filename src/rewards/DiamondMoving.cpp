@@ -7,6 +7,7 @@
 #include "platform/store.h"
 #include "rewards/CrazyDiamond.h"
 #include "rewards/UiPlacement.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -35,7 +36,7 @@ void DiamondMoving::onUpdate() {
     // The wait ran out last frame: the flight starts now.
     Timer -= dt;
     Haptics* haptics = s.services().haptics;
-    if (s.store().getInt("Sound0") == 1 && haptics) haptics->emphasis(0.25f, 0.25f);
+    if (s.store().getInt(keys::kSound) == 1 && haptics) haptics->emphasis(0.25f, 0.25f);
   }
   Object& o = object();
   const Vec3 target = placeOf(*MainDiamond);
@@ -45,7 +46,7 @@ void DiamondMoving::onUpdate() {
   const Vec3 here = placeOf(o) + k * (target - placeOf(o));
   setPlace(o, here);
   if (glm::distance(here, target) < 2 * dt || k == 1.0f) {
-    s.store().addInt("Money", CrazyDiamond::kValue, 0);
+    s.store().addInt(keys::kMoney, CrazyDiamond::kValue, 0);
     o.destroy();
   }
 }

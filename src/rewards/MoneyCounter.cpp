@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "rewards/UiPlacement.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -21,13 +22,13 @@ void MoneyCounter::onStart() {
   Object& o = object();
   StartPos = placeOf(o);
   balanceText = o.getInChildren<UiText>(true);
-  balanceText->text = std::to_string(scene().store().getInt("Money"));
+  balanceText->text = std::to_string(scene().store().getInt(keys::kMoney));
   const float shift = MovingOnTheOnePoint * static_cast<float>(balanceText->text.size());
   setPlace(o, StartPos - Vec3(shift, 0, 0));
 }
 
 void MoneyCounter::onUpdate() {
-  ActualMoney = scene().store().getInt("Money");
+  ActualMoney = scene().store().getInt(keys::kMoney);
   const std::string& shownText = balanceText->text;
   int32_t shown = 0;
   std::from_chars(shownText.data(), shownText.data() + shownText.size(), shown);

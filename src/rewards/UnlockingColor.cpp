@@ -3,11 +3,12 @@
 #include <string>
 
 #include "platform/registry.h"
-#include "stencils/AutoPaintController.h"
 #include "platform/store.h"
 #include "rewards/BiggerSmaller.h"
 #include "rewards/Clicking.h"
+#include "stencils/AutoPaintController.h"
 #include "stencils/AutoSetColor.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -106,11 +107,11 @@ void UnlockingColor::onPointerRelease() {
     Timer = kPriceShown;
     return;
   }
-  if (store.getInt("Money") < Price) {
+  if (store.getInt(keys::kMoney) < Price) {
     BS->setEnabled(true);
     return;
   }
-  store.addInt("Money", -int64_t{Price}, 0);
+  store.addInt(keys::kMoney, -int64_t{Price}, 0);
   store.setInt(storeKey(), 1);
   PriceObject->setActive(false);
   ASUnlocked->play();

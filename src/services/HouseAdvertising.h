@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/services.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -22,7 +23,7 @@ class HouseAdCard;
 
 class HouseAdvertising : public Advertising {
  public:
-  static constexpr const char* kSettingKey = "Ads";
+  static constexpr const char* kSettingKey = keys::kAds;
   static constexpr float kCloseAfter = 3;
   static constexpr float kRewardedLength = 5;
 

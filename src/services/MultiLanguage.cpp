@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -27,8 +28,8 @@ void MultiLanguage::setShown(int index, bool on) {
 
 int MultiLanguage::storedLanguage() const {
   const Store& store = scene().store();
-  if (!store.has("LangCode")) return kDefaultLanguage;
-  int32_t code = store.getInt("LangCode", kDefaultLanguage);
+  if (!store.has(keys::kLangCode)) return kDefaultLanguage;
+  int32_t code = store.getInt(keys::kLangCode, kDefaultLanguage);
   if (code >= 0 && code < static_cast<int32_t>(Lang.size())) return code;
   logWarning("the stored \"LangCode\" " + std::to_string(code) + " names no language (0 to " +
              std::to_string(static_cast<int>(Lang.size()) - 1) + "); showing language " +
@@ -43,7 +44,7 @@ void MultiLanguage::showStored() {
 }
 
 void MultiLanguage::ChangeLang() {
-  if (!scene().store().has("LangCode")) return;
+  if (!scene().store().has(keys::kLangCode)) return;
   int code = storedLanguage();
   if (code == LangCode) return;
   setShown(LangCode, false);

@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "platform/store.h"
 #include "stencils/ActivatingVictoryMusic.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -32,7 +33,7 @@ void Notes::SetNotification() {
   LocalNotifications* notes = services.notifications;
   if (!notes) return;
   int32_t G = AVM->GeneralMaxLevel;
-  int32_t M = scene().store().getInt("MaxLevel");
+  int32_t M = scene().store().getInt(keys::kMaxLevel);
   notes->cancelAll();
 
   NotificationChannel channel;

@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "services/MultiLanguage.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -31,7 +32,7 @@ void SettingsPanel::Close() {
 
 void SettingsPanel::ChooseLanguage(int language) {
   if (!Languages || language < 0 || language >= static_cast<int>(Languages->Lang.size())) return;
-  scene().store().setInt("LangCode", language);
+  scene().store().setInt(keys::kLangCode, language);
   Languages->ChangeLang();
   markLanguage();
 }

@@ -10,6 +10,7 @@
 
 #include "platform/scene.h"
 #include "platform/texture.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -17,7 +18,7 @@ class FadingLabel;
 
 class SwatchMark : public Component {
  public:
-  static constexpr const char* kKey = "ColourHelp";
+  static constexpr const char* kKey = keys::kColourHelp;
   // The template of the symbol: an object with a TextMesh in it.
   Ref<Object> MarkSample;
   Ref<FadingLabel> NameLabel;

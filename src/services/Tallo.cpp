@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "platform/services.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 #ifndef PINDORA_AD_NETWORK
 #define PINDORA_AD_NETWORK "house"
@@ -24,7 +25,7 @@ const std::string& Tallo::networkName() {
 }
 
 void Tallo::BeginEvent() {
-  Event = "Level " + std::to_string(scene().store().getInt("actualLevel"));
+  Event = "Level " + std::to_string(scene().store().getInt(keys::kActualLevel));
   ProgressionAnalytics* progression = scene().services().progression;
   if (!progression) return;
   // Initialised at every level start, and only here.

@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "services/Tallo.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -22,16 +23,16 @@ void ActivatingVictoryMusic::onStart() {
   tallo->CompleteEvent();
   AS->clip = AC;
   AS->play();
-  MaxLevel = store.getInt("MaxLevel");
+  MaxLevel = store.getInt(keys::kMaxLevel);
   if (MaxLevel < GeneralMaxLevel) {
     // Replaying an earlier level leaves the highest open one as it is; a
     // level index beyond the stored maximum still opens no more than the
     // last level.
-    const int64_t next =
-        std::max<int64_t>(store.getInt("MaxLevel"), int64_t{store.getInt("actualLevel")} + 1);
-    store.setInt("MaxLevel", static_cast<int32_t>(std::min<int64_t>(next, GeneralMaxLevel)));
+    const int64_t next = std::max<int64_t>(store.getInt(keys::kMaxLevel),
+                                           int64_t{store.getInt(keys::kActualLevel)} + 1);
+    store.setInt(keys::kMaxLevel, static_cast<int32_t>(std::min<int64_t>(next, GeneralMaxLevel)));
   }
-  MaxLevel = store.getInt("MaxLevel");
+  MaxLevel = store.getInt(keys::kMaxLevel);
   // The overlay is gone for good.
   Pulsation->destroy();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "stencils/StoreKeys.h"
 
 namespace pindora {
 
@@ -14,7 +15,7 @@ PINDORA_COMPONENT(LevelLabel) {
 
 void LevelLabel::onEnable() {
   Timer = 2;
-  text->text = "Level " + std::to_string(int64_t{scene().store().getInt("actualLevel")} + 1);
+  text->text = "Level " + std::to_string(int64_t{scene().store().getInt(keys::kActualLevel)} + 1);
 }
 
 void LevelLabel::onUpdate() {
