@@ -280,12 +280,12 @@ struct SqliteStore::Db {
     std::error_code ec;
     const auto size = fs::file_size(walPath, ec);
     if (!ec && size > kWalSizeLimit) {
-      int rc = sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
-                                         nullptr, nullptr);
+      int rc = sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                         nullptr);
       if (rc != SQLITE_OK) logDebug("store WAL trim: ", sqlite3_errstr(rc));
     }
-    const std::string restart = "BEGIN IMMEDIATE; PRAGMA user_version = " +
-                                std::to_string(kSchemaVersion) + "; COMMIT;";
+    const std::string restart =
+        "BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
     int rc = sqlite3_exec(checkpointer, restart.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       sqlite3_exec(checkpointer, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -361,6 +361,15 @@ struct SqliteStore::Db {
   // Tells an empty file, one of our stores and anything else apart, reading
   // only: a foreign database is moved aside untouched.
   int inspect(Shape* shape, std::string* why);
+  // The journal: WAL where the file system allows it; mode is what SQLite chose.
+  int setJournal(const std::string& path, std::string* mode);
+  // The table and the marks that make a fresh file one of our stores.
+  int createTable(std::string* why);
+  // Every value of the file into values; what is neither a 32-bit integer
+  // nor a text is counted in ignored.
+  int readValues(std::map<std::string, StoreValue>& values, int* ignored);
+  // The statements every commit reuses.
+  int prepareStatements();
   // Writes the pending changes in one transaction; returns the SQLite code.
   int write(bool clearFirst, const std::map<std::string, std::optional<StoreValue>>& pending,
             std::string* why);
@@ -489,50 +498,72 @@ bool SqliteStore::openFile(const std::string& path, std::string* error) {
     *error = why;
     return false;
   }
+  std::string mode;
+  if ((rc = db.setJournal(path, &mode)) != SQLITE_OK) return fail(rc, "");
+  if (shape == Shape::Fresh && (rc = db.createTable(&why)) != SQLITE_OK) return fail(rc, why);
 
+  // Everything is read once, here; every later read comes from values_.
+  int ignored = 0;
+  if ((rc = db.readValues(values_, &ignored)) != SQLITE_OK) {
+    values_.clear();
+    return fail(rc, "");
+  }
+  if (ignored > 0) {
+    logWarning("store " + path + ": ignored " + std::to_string(ignored) +
+               " values that are neither a 32-bit integer nor a text");
+  }
+  if ((rc = db.prepareStatements()) != SQLITE_OK) return fail(rc, "");
+  if (mode == "wal") db.startCheckpointer(path);
+  // From now on a commit runs on the frame thread: when another program holds
+  // the file, give up soon and retry at the end of the next frame.
+  sqlite3_busy_timeout(db.handle, 50);
+  return true;
+}
+
+int SqliteStore::Db::setJournal(const std::string& path, std::string* mode) {
   // WAL + NORMAL: a commit is one append to the WAL with no fsync; the file
   // stays consistent through any crash, kill or power loss.
   sqlite3_stmt* stmt = nullptr;
-  rc = sqlite3_prepare_v2(db.handle, "PRAGMA journal_mode = WAL", -1, &stmt, nullptr);
-  std::string mode;
+  int rc = sqlite3_prepare_v2(handle, "PRAGMA journal_mode = WAL", -1, &stmt, nullptr);
   if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    mode = columnText(stmt, 0);
+    *mode = columnText(stmt, 0);
     rc = SQLITE_OK;
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_OK) return fail(rc, "");
-  if (mode == "wal") {
-    rc = db.exec("PRAGMA synchronous = NORMAL");
+  if (rc != SQLITE_OK) return rc;
+  if (*mode == "wal") {
+    rc = exec("PRAGMA synchronous = NORMAL");
   } else {
     // Some file systems cannot share WAL memory; a rollback journal needs
     // FULL to stay safe against a power loss.
-    logWarning("store " + path + ": WAL mode unavailable (journal mode " + mode +
+    logWarning("store " + path + ": WAL mode unavailable (journal mode " + *mode +
                "); every commit will sync to disk");
-    rc = db.exec("PRAGMA synchronous = FULL");
+    rc = exec("PRAGMA synchronous = FULL");
   }
-  if (rc == SQLITE_OK) rc = db.exec(kJournalSizeLimit);
-  if (rc != SQLITE_OK) return fail(rc, "");
+  if (rc == SQLITE_OK) rc = exec(kJournalSizeLimit);
+  return rc;
+}
 
-  if (shape == Shape::Fresh) {
-    // value has no declared type and so no affinity: a text "12" stays a
-    // text and 12 an integer, which is what getInt / getText tell apart.
-    const std::string create =
-        std::string("BEGIN IMMEDIATE;") +
-        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);" +
-        "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
-        "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";" + "COMMIT;";
-    rc = db.exec(create.c_str());
-    if (rc != SQLITE_OK) {
-      std::string text = db.message(rc);
-      db.exec("ROLLBACK");
-      return fail(rc, "cannot create the table: " + text);
-    }
+int SqliteStore::Db::createTable(std::string* why) {
+  // value has no declared type and so no affinity: a text "12" stays a
+  // text and 12 an integer, which is what getInt / getText tell apart.
+  const std::string create = std::string("BEGIN IMMEDIATE;") +
+                             "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);" +
+                             "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
+                             "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";" +
+                             "COMMIT;";
+  int rc = exec(create.c_str());
+  if (rc != SQLITE_OK) {
+    *why = "cannot create the table: " + message(rc);
+    exec("ROLLBACK");
   }
+  return rc;
+}
 
-  // Everything is read once, here; every later read comes from values_.
-  values_.clear();
-  int ignored = 0;
-  rc = sqlite3_prepare_v2(db.handle, "SELECT key, value FROM store", -1, &stmt, nullptr);
+int SqliteStore::Db::readValues(std::map<std::string, StoreValue>& values, int* ignored) {
+  values.clear();
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(handle, "SELECT key, value FROM store", -1, &stmt, nullptr);
   if (rc == SQLITE_OK) {
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       // Text pointer first, then its length: that order is what SQLite defines.
@@ -541,57 +572,48 @@ bool SqliteStore::openFile(const std::string& path, std::string* error) {
         case SQLITE_INTEGER: {
           int64_t v = sqlite3_column_int64(stmt, 1);
           if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-            ++ignored;
+            ++*ignored;
           } else {
-            values_[std::move(key)] = static_cast<int32_t>(v);
+            values[std::move(key)] = static_cast<int32_t>(v);
           }
           break;
         }
         case SQLITE_TEXT: {
           const char* text = columnText(stmt, 1);
-          values_[std::move(key)] =
+          values[std::move(key)] =
               std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
           break;
         }
         default:
-          ++ignored;
+          ++*ignored;
       }
     }
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_OK) {
-    values_.clear();
-    return fail(rc, "");
-  }
-  if (ignored > 0) {
-    logWarning("store " + path + ": ignored " + std::to_string(ignored) +
-               " values that are neither a 32-bit integer nor a text");
-  }
+  return rc;
+}
 
+int SqliteStore::Db::prepareStatements() {
   // Keys and values are outside input: always bound, never spliced into SQL.
   const struct {
     const char* sql;
     sqlite3_stmt** stmt;
   } statements[] = {
-      {"BEGIN IMMEDIATE", &db.begin},
-      {"COMMIT", &db.end},
-      {"ROLLBACK", &db.rollback},
+      {"BEGIN IMMEDIATE", &begin},
+      {"COMMIT", &end},
+      {"ROLLBACK", &rollback},
       {"INSERT INTO store (key, value) VALUES (?1, ?2) "
        "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-       &db.upsert},
-      {"DELETE FROM store WHERE key = ?1", &db.erase},
-      {"DELETE FROM store", &db.clear},
+       &upsert},
+      {"DELETE FROM store WHERE key = ?1", &erase},
+      {"DELETE FROM store", &clear},
   };
-  for (const auto& s : statements) {
-    rc = db.prepare(s.sql, s.stmt);
-    if (rc != SQLITE_OK) return fail(rc, "");
+  for (const auto& st : statements) {
+    int rc = prepare(st.sql, st.stmt);
+    if (rc != SQLITE_OK) return rc;
   }
-  if (mode == "wal") db.startCheckpointer(path);
-  // From now on a commit runs on the frame thread: when another program holds
-  // the file, give up soon and retry at the end of the next frame.
-  sqlite3_busy_timeout(db.handle, 50);
-  return true;
+  return SQLITE_OK;
 }
 
 int SqliteStore::Db::inspect(Shape* shape, std::string* why) {
