@@ -269,10 +269,8 @@ bool GlRenderer::coversView(const std::vector<Item>& opaque, const View& v) cons
   return false;
 }
 
-void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bool clearColour,
-                            bool toTexture) {
-  DrawList& out = *out_;
-  Object& co = cam.object();
+GlRenderer::View GlRenderer::viewOf(const Camera& cam, int width, int height) const {
+  const Object& co = cam.object();
   View v;
   v.position = co.position();
   v.forward = co.forward();
@@ -284,14 +282,16 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
   // projections map that straight to GL's clip space.
   Mat4 view = glm::inverse(glm::translate(Mat4(1), v.position) * glm::mat4_cast(co.rotation()));
   const float half = cam.orthographicSizeFor(aspect);
-  Mat4 proj = cam.orthographic
-                  ? glm::orthoLH_NO(-half * aspect, half * aspect, -half, half, cam.nearClip,
-                                    cam.farClip)
-                  : glm::perspectiveLH_NO(glm::radians(cam.fieldOfViewFor(aspect)), aspect,
-                                          cam.nearClip, cam.farClip);
+  Mat4 proj = cam.orthographic ? glm::orthoLH_NO(-half * aspect, half * aspect, -half, half,
+                                                 cam.nearClip, cam.farClip)
+                               : glm::perspectiveLH_NO(glm::radians(cam.fieldOfViewFor(aspect)),
+                                                       aspect, cam.nearClip, cam.farClip);
   v.viewProj = proj * view;
+  return v;
+}
 
-  std::vector<Item> opaque, blended;
+void GlRenderer::collect(Scene& scene, const View& v, std::vector<Item>& opaque,
+                         std::vector<Item>& blended) const {
   auto distanceOf = [&](const Object& o) {
     Vec3 d = o.position() - v.position;
     return v.ortho ? glm::dot(d, v.forward) : glm::length(d);
@@ -299,52 +299,44 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
   for (MeshRenderer* r : scene.findComponents<MeshRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->mesh) continue;
     bool transparent = r->material && r->material->colour.a < 0.999f;
-    (transparent ? blended : opaque).push_back({r, 0, r->sortingOrder, distanceOf(r->object())});
+    (transparent ? blended : opaque)
+        .push_back({r, DrawKind::Mesh, r->sortingOrder, distanceOf(r->object())});
   }
   for (SpriteRenderer* r : scene.findComponents<SpriteRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->sprite) continue;
-    blended.push_back({r, 1, r->sortingOrder, distanceOf(r->object())});
+    blended.push_back({r, DrawKind::Sprite, r->sortingOrder, distanceOf(r->object())});
   }
   for (TextMesh* t : scene.findComponents<TextMesh>()) {
     if (!t->isActiveAndEnabled()) continue;
-    blended.push_back({t, 2, 0, distanceOf(t->object())});
+    blended.push_back({t, DrawKind::Text, 0, distanceOf(t->object())});
   }
   std::stable_sort(opaque.begin(), opaque.end(),
                    [](const Item& a, const Item& b) { return a.order < b.order; });
-  // Sorting order first, then back to front.
   std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     return a.distance > b.distance;
   });
+}
 
-  out.viewport(width, height);
-  out.depthMask(true);
-  if (clearColour) {
-    const Colour& bg = cam.background;
-    // On the screen the background wash covers every pixel, so the colour
-    // need not be cleared first.
-    out.clear(toTexture ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
-                        : GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
-              {bg.r, bg.g, bg.b, 1});
-    if (!toTexture && !coversView(opaque, v)) drawBackground(bg, width, height);
-  } else {
-    out.clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  }
-  stencilRef_ = 0;
-
+void GlRenderer::setWorldUniforms(const View& v) {
+  DrawList& out = *out_;
   out.program(world_.id());
   out.uniform(u_.viewProj, v.viewProj);
-  out_->uniform(u_.viewport, Vec2(width, height));
-  out_->uniform(u_.camPos, v.position);
-  out_->uniform(u_.camForward, v.forward);
-  out_->uniform(u_.ortho, v.ortho ? 1 : 0);
-  out_->uniform(u_.lightDir, light_.direction);
-  out_->uniform(u_.lightColour, light_.colour);
-  out_->uniform(u_.ambient, light_.ambient);
-  out_->uniform(u_.mainTex, 0);
-  out_->uniform(u_.secondTex, 1);
-  out_->uniform(u_.lineTex, 2);
+  out.uniform(u_.viewport, Vec2(v.width, v.height));
+  out.uniform(u_.camPos, v.position);
+  out.uniform(u_.camForward, v.forward);
+  out.uniform(u_.ortho, v.ortho ? 1 : 0);
+  out.uniform(u_.lightDir, light_.direction);
+  out.uniform(u_.lightColour, light_.colour);
+  out.uniform(u_.ambient, light_.ambient);
+  out.uniform(u_.mainTex, 0);
+  out.uniform(u_.secondTex, 1);
+  out.uniform(u_.lineTex, 2);
+}
 
+void GlRenderer::drawItems(const std::vector<Item>& opaque, const std::vector<Item>& blended,
+                           const View& v) {
+  DrawList& out = *out_;
   out.program(world_.id());
   out.enable(GL_DEPTH_TEST, true);
   out.depthFunc(GL_LEQUAL);
@@ -361,7 +353,7 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
   }
   for (const Item& it : blended) {
     switch (it.kind) {
-      case 0: {
+      case DrawKind::Mesh: {
         auto* r = static_cast<MeshRenderer*>(it.c);
         drawMesh(*r, v);
         if (auto* o = r->object().get<Outline>(); o && o->isActiveAndEnabled()) {
@@ -369,15 +361,40 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
         }
         break;
       }
-      case 1:
+      case DrawKind::Sprite:
         drawSprite(*static_cast<SpriteRenderer*>(it.c), v);
         break;
-      default:
+      case DrawKind::Text:
         drawTextMesh(*static_cast<TextMesh*>(it.c), v);
         break;
     }
   }
   out.depthMask(true);
+}
+
+void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bool clearColour,
+                            bool toTexture) {
+  DrawList& out = *out_;
+  const View v = viewOf(cam, width, height);
+  std::vector<Item> opaque, blended;
+  collect(scene, v, opaque, blended);
+
+  out.viewport(width, height);
+  out.depthMask(true);
+  if (clearColour) {
+    const Colour& bg = cam.background;
+    // On the screen the background wash covers every pixel, so the colour
+    // need not be cleared first.
+    out.clear(toTexture ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
+                        : GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+              {bg.r, bg.g, bg.b, 1});
+    if (!toTexture && !coversView(opaque, v)) drawBackground(bg, width, height);
+  } else {
+    out.clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  stencilRef_ = 0;
+  setWorldUniforms(v);
+  drawItems(opaque, blended, v);
 }
 
 void GlRenderer::record(Scene& scene, int width, int height, DrawList& out) {

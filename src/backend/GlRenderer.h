@@ -66,14 +66,23 @@ class GlRenderer {
     GLint mainTex, secondTex, lineTex, colour, mode, lit, lightDir, lightColour, ambient, camPos,
         camForward, ortho;
   };
+  enum class DrawKind { Mesh, Sprite, Text };
   struct Item {
     Component* c;
-    int kind;  // 0 mesh, 1 sprite, 2 text
+    DrawKind kind;
     int order;
     float distance;
   };
   void drawCamera(Scene& scene, Camera& camera, int width, int height, bool clearColour,
                   bool toTexture);
+  // The camera's view of a target of width x height pixels.
+  View viewOf(const Camera& camera, int width, int height) const;
+  // What the view draws: opaque meshes by sorting order, everything else by
+  // sorting order and then back to front.
+  void collect(Scene& scene, const View& v, std::vector<Item>& opaque,
+               std::vector<Item>& blended) const;
+  void setWorldUniforms(const View& v);
+  void drawItems(const std::vector<Item>& opaque, const std::vector<Item>& blended, const View& v);
   bool coversView(const std::vector<Item>& opaque, const View& v) const;
   void drawBackground(const Colour& colour, int width, int height);
   void releaseMultisample();
