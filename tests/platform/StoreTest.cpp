@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -427,13 +428,6 @@ TEST_F(SqliteStoreTest, RandomBytesAreMovedAsideWithTheirWalAndReported) {
   EXPECT_EQ(readFile(moved[1]), wal);
 }
 
-TEST_F(SqliteStoreTest, TextThatIsNotADatabaseIsMovedAside) {
-  const std::string text = "Money=100\nMaxLevel=3\n";
-  writeFile(path_, text);
-  auto s = SqliteStore::open(path_);
-  expectMovedAsideAndFresh(path_, dir_.path(), text, log_, s.get());
-}
-
 TEST_F(SqliteStoreTest, ADatabaseOfAnotherProgramIsMovedAsideUntouched) {
   rawSql(path_,
          "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
@@ -445,29 +439,44 @@ TEST_F(SqliteStoreTest, ADatabaseOfAnotherProgramIsMovedAsideUntouched) {
   EXPECT_EQ(rawQueryText(moved[0], "SELECT name FROM users"), "ada");
 }
 
-TEST_F(SqliteStoreTest, AStoreTableWithOtherColumnsIsMovedAside) {
-  // Right program id, wrong shape: what a damaged or hand-edited store looks like.
-  rawSql(path_,
-         "PRAGMA application_id = 1349412978; PRAGMA user_version = 1;"
-         "CREATE TABLE store (k TEXT, v);");
-  const std::string original = readFile(path_);
-  auto s = SqliteStore::open(path_);
-  expectMovedAsideAndFresh(path_, dir_.path(), original, log_, s.get());
-}
-
-TEST_F(SqliteStoreTest, ATruncatedStoreIsMovedAside) {
-  {
-    auto s = open();
-    for (int i = 0; i < 8; ++i)
-      s->setText("pictureCode" + std::to_string(i), randomBytes(200000, i));
-    s->commit();
+// Files that are not a store of ours, each made by the case: moved aside
+// whole, reported once, and a fresh store in their place.
+TEST_F(SqliteStoreTest, WhatIsNotAStoreIsMovedAside) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"text that is not a database", [this] { writeFile(path_, "Money=100\nMaxLevel=3\n"); }},
+      // Right program id, wrong shape: what a damaged or hand-edited store looks like.
+      {"a store table with other columns",
+       [this] {
+         rawSql(path_,
+                "PRAGMA application_id = 1349412978; PRAGMA user_version = 1;"
+                "CREATE TABLE store (k TEXT, v);");
+       }},
+      {"a truncated store",
+       [this] {
+         {
+           auto s = open();
+           for (int i = 0; i < 8; ++i)
+             s->setText("pictureCode" + std::to_string(i), randomBytes(200000, i));
+           s->commit();
+         }
+         std::string bytes = readFile(path_);
+         ASSERT_GT(bytes.size(), 1000000u);
+         bytes.resize(bytes.size() / 2);
+         writeFile(path_, bytes);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+    log_.clear();
+    c.make();
+    const std::string original = readFile(path_);
+    auto s = SqliteStore::open(path_);
+    expectMovedAsideAndFresh(path_, dir_.path(), original, log_, s.get());
   }
-  std::string bytes = readFile(path_);
-  ASSERT_GT(bytes.size(), 1000000u);
-  bytes.resize(bytes.size() / 2);
-  writeFile(path_, bytes);
-  auto s = SqliteStore::open(path_);
-  expectMovedAsideAndFresh(path_, dir_.path(), bytes, log_, s.get());
 }
 
 TEST_F(SqliteStoreTest, AFileThatCannotBeOpenedIsReportedAndLeftAlone) {
