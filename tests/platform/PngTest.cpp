@@ -11,6 +11,7 @@
 #include <random>
 
 #include "platform/png.h"
+#include "support/TestSupport.h"
 
 namespace pindora {
 namespace {
@@ -351,19 +352,14 @@ TEST(PngDecode, TheConformanceSetDecodesItsValidFilesAndRefusesTheBrokenOnes) {
 
 class PngFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pindora-png-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
-  fs::path dir_;
+  test::TempDir temp_{"pindora-png"};
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(PngFiles, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {

@@ -22,6 +22,13 @@ std::string makeTempDir(const std::string& prefix) {
   return tmpl;
 }
 
+TempDir::TempDir(const std::string& prefix) : path_(makeTempDir(prefix)) {}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
 std::string sourcePath(const std::string& relative) {
   return std::string(PINDORA_SOURCE_DIR) + "/" + relative;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixtures for the unit tests.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,20 @@ struct SceneFixture {
 
 // A fresh empty directory under the system's temporary folder.
 std::string makeTempDir(const std::string& prefix = "pindora-test");
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& prefix = "pindora-test");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 // Source tree path of a test data file.
 std::string sourcePath(const std::string& relative);
 
