@@ -61,6 +61,14 @@ struct FlowScene : SceneFixture {
   Object* level(int i) const { return at("GamePlay/Levels/Level " + std::to_string(i)); }
   SceneLoader& loader() const { return *at("System")->get<SceneLoader>(); }
   LevelSlicing& row() const { return *at("ChooseLevel/Row")->get<LevelSlicing>(); }
+  // Slides the row until card i stands in the middle, then clicks it, as a
+  // player opens a level.
+  void openCard(int i) {
+    for (int step = 0; step < i && row().actSl < i; ++step) row().NextLevel();
+    ASSERT_EQ(row().actSl, i) << "the row does not reach card " << i;
+    frames(120);
+    test::tap(*this, *row().Levels[i]);
+  }
   bool playing() const {
     Object* d = at("GamePlay/Drawing");
     return d->get<AutoPaintMe>()->enabled() && d->get<AutoPen>()->enabled() &&
@@ -105,6 +113,8 @@ struct FlowScene : SceneFixture {
     Object* menuButtons = s.createObject("Buttons", menuCanvas);
     auto* tapToStart = menuButtons->add<TapToStart>();
     auto* tapToChoose = menuButtons->add<TapToChoose>();
+    // What the pointer sees the chooser's cards through.
+    test::addMainCamera(s);
     Object* firstCam = s.createObject("FirstCam");
     Object* camera = s.createObject("Camera");
     camera->setPosition({1, 2, 3});

@@ -147,7 +147,7 @@ TEST(OpenLevel, OpeningACardSwitchesTheLevelObjectsAndStartsPlay) {
   Chooser f(3);
   f.frames(2);
   ASSERT_TRUE(f.level(0)->activeSelf());
-  f.row().Levels[3]->get<OpenLevel>()->onPointerRelease();
+  f.openCard(3);
   EXPECT_FALSE(f.level(0)->activeSelf());
   EXPECT_TRUE(f.level(3)->activeSelf());
   EXPECT_EQ(f.store.getInt("actualLevel"), 3);
@@ -166,7 +166,7 @@ TEST(OpenLevel, ACardAboveTheOpenLevelsIsIgnored) {
   Chooser f(3);
   f.frames(2);
   f.store.setInt("MaxLevel", 2);
-  f.row().Levels[3]->get<OpenLevel>()->onPointerRelease();
+  f.openCard(3);
   EXPECT_TRUE(f.level(0)->activeSelf());
   EXPECT_FALSE(f.level(3)->activeSelf());
   EXPECT_EQ(f.store.getInt("actualLevel", -1), -1);

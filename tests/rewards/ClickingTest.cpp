@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui.h"
 #include "rewards/UIClicking.h"
 #include "support/TestSupport.h"
 
@@ -37,19 +38,22 @@ struct ClickScene : test::SceneFixture {
 
 TEST(Clicking, PressSwellsRelativeToTheCurrentScaleAndReleaseUndoesIt) {
   ClickScene s;
+  test::addMainCamera(*s.scene);
   Object* o = s.add("Button", nullptr, {1, 2, 3});
+  test::addCollider(*o);
   auto* c = o->add<Clicking>();
   s.build();
   EXPECT_EQ(c->AS.get(), s.paintSound);  // no sound of its own: the palette's
 
-  c->onPointerPress();
+  test::press(s, *o);
   EXPECT_EQ(o->localScale(), Vec3(1.2f, 2.4f, 3.6f));
   EXPECT_TRUE(s.paintSound->isPlaying());
-  c->onPointerRelease();
+  test::release(s, *o);
   EXPECT_EQ(o->localScale(), Vec3(1, 2, 3));
 
   // A press without its release leaves the object larger; the next press
-  // grows it by the same primal step.
+  // grows it by the same primal step. No pointer presses twice without a
+  // release, so these two go to the callback itself.
   c->onPointerPress();
   c->onPointerPress();
   EXPECT_FLOAT_EQ(o->localScale().x, 1.4f);
@@ -64,29 +68,36 @@ TEST(Clicking, HeldStencilCardIsDrawnOnTop) {
   own->clip = clip();
   auto* c = card->add<Clicking>();
   c->AS = own;
+  test::addMainCamera(*s.scene);
+  test::addCollider(*card);
   s.build();
 
-  c->onPointerPress();
+  test::press(s, *card);
   EXPECT_EQ(spr->sortingOrder, 10);
   EXPECT_TRUE(own->isPlaying());
   EXPECT_FALSE(s.paintSound->isPlaying());
-  c->onPointerRelease();
+  test::release(s, *card);
   EXPECT_EQ(spr->sortingOrder, 3);
 }
 
 TEST(UIClicking, PressAndReleaseOfAnInterfaceElementCancelOut) {
   ClickScene s;
-  Object* o = s.add("Button", nullptr, {2, 2, 2});
+  Object* canvas = s.scene->createObject("Canvas");
+  canvas->add<UiCanvas>();
+  Object* o = s.scene->createObject("Button", canvas);
+  o->setLocalScale({2, 2, 2});
+  auto* image = o->add<UiImage>();
+  image->raycastTarget = true;
   auto* source = o->add<AudioSource>();
   source->clip = clip();
   auto* c = o->add<UIClicking>();
   c->AS = source;
   s.build();
 
-  c->onUiPointerDown();
+  test::pressUi(s, *image);
   EXPECT_EQ(o->localScale(), Vec3(2.4f, 2.4f, 2.4f));
   EXPECT_TRUE(source->isPlaying());
-  c->onUiPointerUp();
+  test::releaseUi(s, *image);
   EXPECT_EQ(o->localScale(), Vec3(2, 2, 2));
 }
 

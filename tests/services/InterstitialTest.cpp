@@ -127,12 +127,11 @@ TEST(Tallo, ALevelStartAndItsCompletionCarryItsLabelThenTheAdEvent) {
   f.levelCount = 13;
   f.generalMaxLevel = 12;
   f.store.setInt("MaxLevel", 12);
+  f.store.setInt("Scene", 2);  // the chooser is up
   f.start();
   // Opened from the chooser.
   f.store.setInt("actualLevel", 3);
-  auto* card = f.row().Levels[0]->get<OpenLevel>();
-  card->actualLevel = 12;
-  card->onPointerRelease();
+  f.openCard(12);
   f.at("Tallo")->get<Tallo>()->CompleteEvent();
   auto& e = f.services.analytics.events;
   ASSERT_EQ(e.size(), 4u);

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/physics.h"
 #include "platform/registry.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/store.h"
@@ -25,6 +27,25 @@ struct SceneFixture {
   // Runs n frames of dt seconds each.
   void frames(int n, float dt = 1.0f / 60.0f);
 };
+
+// Scene builders shared by the tests.
+
+// The main camera at position, looking along +z: from (0, 0, -10) it sees
+// the plane z = 0 about the origin.
+Object* addMainCamera(Scene& scene, Vec3 position = {0, 0, -10});
+// Gives o a box collider of the given size, so that the pointer can hit it.
+BoxCollider* addCollider(Object& o, Vec3 size = {1, 1, 1});
+
+// The pointer on o's collider through the scene's input path, as a player's
+// click is: o's screen point from the main camera, pressed for one frame,
+// then released for one.
+void press(SceneFixture& f, const Object& o);
+void release(SceneFixture& f, const Object& o);
+void tap(SceneFixture& f, const Object& o);
+// The pointer on an interface element through the same path: the middle of
+// its screen rectangle, pressed for one frame, then released for one.
+void pressUi(SceneFixture& f, const UiElement& e);
+void releaseUi(SceneFixture& f, const UiElement& e);
 
 // A fresh empty directory under the system's temporary folder.
 std::string makeTempDir(const std::string& prefix = "pindora-test");
