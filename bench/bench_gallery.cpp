@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchFolder.h"
 #include "app/Runner.h"
 #include "gallery/AsyncLoad.h"
 #include "gallery/Gallery.h"
@@ -59,18 +60,7 @@ Texture paintedPicture(unsigned seed) {
   return t;
 }
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "pindora-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using pindora::bench::Folder;
 
 void writeCompositions(Store& store, int n) {
   for (int i = 0; i < n; ++i) {

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "platform/store.h"
 
 namespace {
@@ -52,18 +53,7 @@ std::string pictureText(size_t size, unsigned seed) {
   return s;
 }
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "pindora-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using pindora::bench::Folder;
 
 // One store file per amount of stored text, filled once and kept for the run.
 struct Filled {
