@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -24,6 +25,9 @@ namespace {
 bool affordable(const std::string& script) {
   std::istringstream in(script);
   std::string line;
+  // Frames the whole script may step, at the run's 0.05 s a frame: a short
+  // number can still be a long time ("9E5").
+  double frames = 0;
   while (std::getline(in, line)) {
     std::istringstream words(line);
     std::string cmd, arg;
@@ -31,10 +35,13 @@ bool affordable(const std::string& script) {
     if (cmd == "autoplay") return false;
     if (cmd == "frames" || cmd == "seconds") {
       words >> arg;
-      if (arg.size() > 3) return false;  // up to 999 frames or seconds
+      const double n = std::strtod(arg.c_str(), nullptr);
+      if (!(n >= 0)) continue;  // refused by the runner itself
+      frames += cmd == "frames" ? n : n / 0.05;
+      if (frames > 20000) return false;
     }
-    if (cmd.rfind("dump-", 0) == 0 && (line.find('/') != std::string::npos || line.find("..") !=
-                                                                                 std::string::npos)) {
+    if (cmd.rfind("dump-", 0) == 0 &&
+        (line.find('/') != std::string::npos || line.find("..") != std::string::npos)) {
       return false;
     }
   }
