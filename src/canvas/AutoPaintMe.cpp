@@ -76,6 +76,7 @@ void AutoPaintMe::onCreate() {
     tex->setPixels(WhiteTexture->getPixels());
     tex->upload();
   }
+  timeLapse.clear();
   Dirs.clear();
   AP = object().get<AutoPen>();
 }
@@ -223,12 +224,16 @@ strokes::Target AutoPaintMe::target() {
 }
 
 void AutoPaintMe::DrawCircle(int R, Vec2 center, const Colour& clr, bool St) {
-  if (tex) strokes::drawCircle(target(), R, center, clr, St);
+  if (!tex) return;
+  timeLapse.circle(target(), R, center, clr, St);
+  strokes::drawCircle(target(), R, center, clr, St);
 }
 
 void AutoPaintMe::DrawLine(int Radius, IVec2 StartPoint, IVec2 direction, const Colour& clr,
                            bool St) {
-  if (tex) strokes::drawLine(target(), Radius, StartPoint, direction, clr, St);
+  if (!tex) return;
+  timeLapse.line(target(), Radius, StartPoint, direction, clr, St);
+  strokes::drawLine(target(), Radius, StartPoint, direction, clr, St);
 }
 
 std::vector<Colour> AutoPaintMe::GetGradient(std::span<const Colour> clr, int Length) {
@@ -241,17 +246,23 @@ Colour AutoPaintMe::GetColor(std::span<const Colour> gradient, float t) {
 
 void AutoPaintMe::DrawGradient(int Radius, IVec2 StartPoint, IVec2 direction,
                                std::span<const Colour> clr, bool Horizontal, bool St) {
-  if (tex) strokes::drawGradient(target(), Radius, StartPoint, direction, clr, Horizontal, St);
+  if (!tex) return;
+  timeLapse.gradient(target(), Radius, StartPoint, direction, clr, Horizontal, St);
+  strokes::drawGradient(target(), Radius, StartPoint, direction, clr, Horizontal, St);
 }
 
 void AutoPaintMe::DrawRainbow(IVec2 StartPoint, IVec2 EndPoint, Vec2 Dir, int Radius,
                               std::span<const Colour> clr) {
-  if (tex) strokes::drawRainbow(target(), StartPoint, EndPoint, Dir, Radius, clr);
+  if (!tex) return;
+  timeLapse.rainbow(target(), StartPoint, EndPoint, Dir, Radius, clr);
+  strokes::drawRainbow(target(), StartPoint, EndPoint, Dir, Radius, clr);
 }
 
 void AutoPaintMe::DrawButterfly(IVec2 position, Vec2 StartDir, Vec2 EndDir, int Radius,
                                 std::span<const Colour> clr) {
-  if (tex) strokes::drawButterfly(target(), position, StartDir, EndDir, Radius, clr);
+  if (!tex) return;
+  timeLapse.butterfly(target(), position, StartDir, EndDir, Radius, clr);
+  strokes::drawButterfly(target(), position, StartDir, EndDir, Radius, clr);
 }
 
 }  // namespace pindora

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas/Strokes.h"
+#include "canvas/TimeLapse.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/texture.h"
@@ -49,6 +50,9 @@ class AutoPaintMe : public Component {
   int RSide = -1;
   Ref<AutoPen> AP;
   std::vector<Colour> gradient;
+
+  // Every stroke of the picture, for the end screen's replay.
+  TimeLapse timeLapse;
 
   // Called once with the scene: takes the sprite and starts from the blank sheet.
   void onCreate() override;

@@ -102,6 +102,7 @@ void StencilManager::handMask() {
   const TexturePtr& mask = St[actualStencil];
   APM->StencilTexture = mask;
   APM->allStColor = mask ? mask->getPixels() : std::vector<Colour>{};
+  APM->timeLapse.cardHanded(mask.get());
 }
 
 void StencilManager::CheckSpace(int ColoredSpace) {
