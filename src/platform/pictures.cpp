@@ -7,10 +7,24 @@ namespace pindora {
 
 PictureSave savePngToPictures(const Texture& texture, const std::string& stem,
                               const Services& services, PngOptions options) {
+  std::vector<uint8_t> png = encodePng(texture, options);
+  if (png.empty()) {
+    PictureSave result;
+    auto now = services.clock ? services.clock->now() : std::chrono::system_clock::now();
+    result.error = stem + fileTimeStamp(now) + ".png: PNG encoding failed";
+    logWarning("picture not saved: " + result.error);
+    return result;
+  }
+  return saveFileToPictures(png, stem, ".png", "image/png", services);
+}
+
+PictureSave saveFileToPictures(const std::vector<uint8_t>& bytes, const std::string& stem,
+                               const std::string& extension, const std::string& mime,
+                               const Services& services) {
   PictureSave result;
   const Folders& folders = services.folders;
   auto now = services.clock ? services.clock->now() : std::chrono::system_clock::now();
-  const std::string name = stem + fileTimeStamp(now) + ".png";
+  const std::string name = stem + fileTimeStamp(now) + extension;
   auto fail = [&](std::string error) {
     result.error = std::move(error);
     logWarning("picture not saved: " + result.error);
@@ -18,11 +32,10 @@ PictureSave savePngToPictures(const Texture& texture, const std::string& stem,
   };
   if (folders.data.empty()) return fail(name + ": there is no private data folder to write into");
   if (folders.pictures.empty()) return fail(name + ": there is no pictures folder");
-  std::vector<uint8_t> png = encodePng(texture, options);
-  if (png.empty()) return fail(name + ": PNG encoding failed");
+  if (bytes.empty()) return fail(name + ": nothing to write");
   std::string error;
   if (!ensureFolder(folders.data, &error) ||
-      !writeNewFile(folders.data, name, png, &result.path, &error, /*syncName=*/false)) {
+      !writeNewFile(folders.data, name, bytes, &result.path, &error, /*syncName=*/false)) {
     return fail(error);
   }
   std::string moved;
@@ -32,7 +45,7 @@ PictureSave savePngToPictures(const Texture& texture, const std::string& stem,
   }
   result.path = moved;
   result.saved = true;
-  if (services.mediaIndex) services.mediaIndex->announce(result.path, "image/png");
+  if (services.mediaIndex) services.mediaIndex->announce(result.path, mime);
   return result;
 }
 

@@ -3,7 +3,9 @@
 // named by the time of the save and announced to the media index. The game's
 // save button and the window's screenshot key both go through here.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/png.h"
 #include "platform/services.h"
@@ -29,5 +31,11 @@ struct PictureSave {
 // the written file where it is.
 PictureSave savePngToPictures(const Texture& texture, const std::string& stem,
                               const Services& services, PngOptions options = {});
+
+// The same for a file already encoded: stem + local date and time +
+// extension (".webp"), announced as mime.
+PictureSave saveFileToPictures(const std::vector<uint8_t>& bytes, const std::string& stem,
+                               const std::string& extension, const std::string& mime,
+                               const Services& services);
 
 }  // namespace pindora
