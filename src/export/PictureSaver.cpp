@@ -27,13 +27,6 @@ TexturePtr spriteTextureOf(const Scene& scene, const char* tag) {
   return r && r->sprite ? r->sprite->texture : nullptr;
 }
 
-// "Pictures/Pindora": the end of the folder's path, as the player knows it.
-std::string shortName(const std::string& folder) {
-  std::filesystem::path p(folder);
-  std::filesystem::path parent = p.parent_path().filename();
-  return parent.empty() ? p.filename().string() : (parent / p.filename()).string();
-}
-
 }  // namespace
 
 void PictureSaver::onStart() {
@@ -69,9 +62,15 @@ void PictureSaver::SaveThePicture() {
   const Services& services = scene().services();
   PictureSave saved = savePngToPictures(*Picture, "CutePicture", services);
   if (Message) {
-    Message->Show(saved.saved ? "Saved to " + shortName(services.folders.pictures)
+    Message->Show(saved.saved ? "Saved to " + picturesFolderName(services.folders.pictures)
                               : "Could not save the picture");
   }
+}
+
+std::string picturesFolderName(const std::string& folder) {
+  std::filesystem::path p(folder);
+  std::filesystem::path parent = p.parent_path().filename();
+  return parent.empty() ? p.filename().string() : (parent / p.filename()).string();
 }
 
 void joinLineArt(Texture& picture, const Texture& line) {

@@ -4,6 +4,8 @@
 // the player sees from then on, and an upright copy is made; each press of
 // the save button writes that copy as a new PNG file.
 
+#include <string>
+
 #include "platform/scene.h"
 #include "platform/texture.h"
 
@@ -30,6 +32,9 @@ class PictureSaver : public Component {
  private:
   void JoinPictures();
 };
+
+// "Pictures/Pindora": the end of the folder's path, as the player knows it.
+std::string picturesFolderName(const std::string& folder);
 
 // Blends line over every opaque pixel of picture by the line's alpha; the
 // transparent surround stays as it is. Both must be the same size.
