@@ -14,6 +14,8 @@
 // ordinary frame with the pointer up. Counters: us = the release frame,
 // idle_us = the ordinary one, hitch_us = their difference. Target: the hitch
 // at most 300 us.
+//
+// BM_RecordingShare: what the time-lapse's recording adds to a drag event.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,7 @@
 #include "app/Autoplay.h"
 #include "app/Runner.h"
 #include "canvas/AutoPaintMe.h"
+#include "canvas/TimeLapse.h"
 
 namespace pindora {
 namespace {
@@ -72,6 +75,19 @@ struct Play {
   }
 };
 
+// A circle of 10-pixel steps around the picture's middle, on screen.
+bool circlePath(Runner& r, std::vector<Vec2>& path, std::string& error) {
+  for (int i = 0; i < 72; ++i) {
+    const float a = i * 5.0f * kDeg2Rad;
+    IVec2 px{256 + static_cast<int>(std::lround(110 * std::cos(a))),
+             192 + static_cast<int>(std::lround(110 * std::sin(a)))};
+    Vec2 screen;
+    if (!r.pixelToScreen(px, screen, error)) return false;
+    path.push_back(screen);
+  }
+  return true;
+}
+
 void BM_RollerDragEvent(benchmark::State& state) {
   static Play play;
   static bool ready = play.start();
@@ -80,19 +96,11 @@ void BM_RollerDragEvent(benchmark::State& state) {
     return;
   }
   Runner& r = *play.runner;
-  // A circle of 10-pixel steps around the picture's middle.
   std::vector<Vec2> path;
-  for (int i = 0; i < 72; ++i) {
-    const float a = i * 5.0f * kDeg2Rad;
-    IVec2 px{256 + static_cast<int>(std::lround(110 * std::cos(a))),
-             192 + static_cast<int>(std::lround(110 * std::sin(a)))};
-    Vec2 screen;
-    std::string error;
-    if (!r.pixelToScreen(px, screen, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    path.push_back(screen);
+  std::string error;
+  if (!circlePath(r, path, error)) {
+    state.SkipWithError(error.c_str());
+    return;
   }
   r.press(path[0]);
   play.changed();
@@ -160,6 +168,62 @@ void BM_StrokeEnd(benchmark::State& state) {
   state.counters["hitch_us"] = (released - idle) / n * 1e6;
 }
 BENCHMARK(BM_StrokeEnd)->Iterations(300);
+
+// What the time-lapse adds to a drag event: the same drag events as above,
+// then the calls they recorded recorded again into a time-lapse of its own,
+// timed alone. Counters: us = a drag event (recording included), record_ns
+// = its recording, share_pct = their ratio in percent. Target: at most 1 %.
+void BM_RecordingShare(benchmark::State& state) {
+  static Play play;
+  static bool ready = play.start();
+  if (!ready) {
+    state.SkipWithError("the game did not reach painting");
+    return;
+  }
+  Runner& r = *play.runner;
+  std::vector<Vec2> path;
+  std::string error;
+  if (!circlePath(r, path, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  AutoPaintMe& canvas = *play.canvas;
+  r.press(path[0]);
+  const size_t first = canvas.timeLapse.record().calls.size();
+  size_t events = 0, i = 1;
+  double seconds = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    r.move(path[i]);
+    seconds += since(t0);
+    ++events;
+    if (++i == path.size()) i = 0;
+  }
+  r.release();
+  const TimeLapse::Record& record = canvas.timeLapse.record();
+  const strokes::Target target{canvas.tex.get(), canvas.StencilTexture.get(), &canvas.allStColor};
+  TimeLapse again;
+  // The first call of a picture copies the blank sheet once; not a drag's cost.
+  again.circle(target, 1, Vec2(0), Colour::white(), false);
+  auto t0 = Clock::now();
+  for (size_t k = first; k < record.calls.size(); ++k) {
+    const TimeLapse::Call& c = record.calls[k];
+    const std::vector<Colour>& table = record.tables[c.table];
+    if (c.kind == TimeLapse::Kind::Rainbow) {
+      again.rainbow(target, c.a, c.b, c.d1, c.R, table);
+    } else if (c.kind == TimeLapse::Kind::Butterfly) {
+      again.butterfly(target, c.a, c.d1, c.d2, c.R, table);
+    }
+    benchmark::ClobberMemory();
+  }
+  const double recording = since(t0);
+  const double n = static_cast<double>(std::max<size_t>(events, 1));
+  state.counters["us"] = seconds / n * 1e6;
+  state.counters["record_ns"] = recording / n * 1e9;
+  state.counters["calls_per_event"] = static_cast<double>(record.calls.size() - first) / n;
+  state.counters["share_pct"] = seconds > 0 ? recording / seconds * 100 : 0;
+}
+BENCHMARK(BM_RecordingShare)->Iterations(2000);
 
 }  // namespace
 }  // namespace pindora
