@@ -99,7 +99,8 @@ std::vector<uint8_t> AnimationWriter::finish() {
     return out;
   }
   if (frames_ == 0) {
-    error_ = "the animation has no frames";
+    // A frame that failed says more than that none is there.
+    if (error_.empty()) error_ = "the animation has no frames";
     return out;
   }
   WebPData data;

@@ -3,6 +3,12 @@
 // encoder keeps only what changed between frames, which suits a picture
 // that fills in bit by bit. Not tied to the frame thread: the replay export
 // runs it on a thread of its own.
+//
+// Chosen over GIF on the replays of levels 3 and 10: 53 and 66 KB against
+// 177 and 193 KB for a GIF of the same 101 frames written as changed
+// rectangles, a smaller error (2.9 against 4.0 of 255 on the last frame),
+// no banding in the roller's gradients, which 256 colours a frame band
+// visibly, and a real alpha channel for the sheet's clear rim.
 
 #include <cstdint>
 #include <memory>

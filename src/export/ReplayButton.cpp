@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "canvas/AutoPaintMe.h"
 #include "export/AnimationWriter.h"
@@ -110,7 +111,11 @@ void ReplayButton::SaveReplay() {
   TimeLapse::Record record = apm->timeLapse.record();
   // The thread reads its own copy: the scene may change the line art.
   std::shared_ptr<const Texture> line;
-  if (Saver && Saver->Line) line = std::make_shared<const Texture>(*Saver->Line);
+  if (Saver && Saver->Line) {
+    // Loaded here, so that the thread only reads bytes.
+    (void)std::as_const(*Saver->Line).data();
+    line = std::make_shared<const Texture>(*Saver->Line);
+  }
   run_.film = film;
   if (SaveButton) SaveButton->interactable = false;
   if (Message) Message->Show("Making the film…");

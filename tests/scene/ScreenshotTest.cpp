@@ -174,6 +174,15 @@ TEST_P(Screenshot, EndScreen) {
   }
   // Paint reaches the frame on the left: no white rim between them.
   EXPECT_EQ(at(*im, {116, 300, 6, 120}, kWhite), 0.0f);
+  // Under the picture, right of the gallery save: the white Replay and Save
+  // film pills, each with its violet label.
+  for (float x : {372.0f, 578.0f}) {
+    SCOPED_TRACE("pill at " + std::to_string(x));
+    EXPECT_GT(at(*im, {x, 672, 4, 16, 0, 1}, kWhite), 0.9f);
+    const float label = at(*im, {x + 36, 665, 120, 30, 0, 1}, near(0x5a4e7c, 40));
+    EXPECT_GT(label, 0.1f);
+    EXPECT_LT(label, 0.6f);
+  }
   // The end backdrop, not the table's edge or the sky, at the left.
   EXPECT_GT(at(*im, {10, 300, 30, 120, 0, 0.5f}, near(0xfff3e4, 12)), 0.8f);
 }
