@@ -88,20 +88,27 @@ bool circlePath(Runner& r, std::vector<Vec2>& path, std::string& error) {
   return true;
 }
 
+// The game in play, started once, and the circle; false, with the reason
+// given to state, when either is missing.
+bool onCircle(benchmark::State& state, Play& play, std::vector<Vec2>& path) {
+  if (!play.runner && !play.start()) play.runner.reset();
+  std::string error;
+  if (!play.runner) {
+    state.SkipWithError("the game did not reach painting");
+    return false;
+  }
+  if (!circlePath(*play.runner, path, error)) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  return true;
+}
+
 void BM_RollerDragEvent(benchmark::State& state) {
   static Play play;
-  static bool ready = play.start();
-  if (!ready) {
-    state.SkipWithError("the game did not reach painting");
-    return;
-  }
-  Runner& r = *play.runner;
   std::vector<Vec2> path;
-  std::string error;
-  if (!circlePath(r, path, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!onCircle(state, play, path)) return;
+  Runner& r = *play.runner;
   r.press(path[0]);
   play.changed();
   size_t bytes = 0, events = 0, i = 1;
@@ -175,18 +182,9 @@ BENCHMARK(BM_StrokeEnd)->Iterations(300);
 // = its recording, share_pct = their ratio in percent. Target: at most 1 %.
 void BM_RecordingShare(benchmark::State& state) {
   static Play play;
-  static bool ready = play.start();
-  if (!ready) {
-    state.SkipWithError("the game did not reach painting");
-    return;
-  }
-  Runner& r = *play.runner;
   std::vector<Vec2> path;
-  std::string error;
-  if (!circlePath(r, path, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!onCircle(state, play, path)) return;
+  Runner& r = *play.runner;
   AutoPaintMe& canvas = *play.canvas;
   r.press(path[0]);
   const size_t first = canvas.timeLapse.record().calls.size();
