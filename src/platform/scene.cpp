@@ -406,7 +406,6 @@ Object* copySubtree(Scene& scene, const Object& src, Object* parent) {
   dst->setLocalScale(src.localScale());
   // Deactivate while copying so no callback sees a half-built copy.
   dst->active_ = src.activeSelf();
-  scene.structureChanged();
   for (auto& c : src.components()) {
     const ComponentType* t = c->type();
     assert(t && "component type is not registered; add PINDORA_COMPONENT for it");
@@ -415,6 +414,7 @@ Object* copySubtree(Scene& scene, const Object& src, Object* parent) {
     copy->seq_ = 0;
     dst->components_.push_back(std::move(copy));
   }
+  scene.structureChanged();
   for (auto& ch : src.children()) copySubtree(scene, *ch, dst);
   return dst;
 }
@@ -479,6 +479,7 @@ void Scene::applyLoad() {
 }
 
 void Scene::componentAdded(Component* c) {
+  structureChanged();
   c->seq_ = nextSeq_++;
   if (!building_) wake(c);
 }
@@ -815,7 +816,10 @@ void Scene::flushDestroys() {
       auto& v = c->object_->components_;
       Component* gone = c;  // clang 14 cannot capture a structured binding
       auto it = std::find_if(v.begin(), v.end(), [gone](auto& p) { return p.get() == gone; });
-      if (it != v.end()) v.erase(it);
+      if (it != v.end()) {
+        v.erase(it);
+        structureChanged();
+      }
     }
     std::vector<std::pair<Object*, LifePtr>> objs;
     objs.swap(destroyObjects_);

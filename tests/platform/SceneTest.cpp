@@ -360,6 +360,43 @@ TEST(SceneLookups, ATagFollowsEveryChangeOfTheTree) {
   EXPECT_EQ(s.findWithTag("New"), nullptr);
 }
 
+TEST(SceneLookups, AComponentSearchFollowsEveryChangeOfTheTree) {
+  SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    addRecorder(s.createObject("A"), "a", j);
+    s.createObject("Holder");
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  Scene& s = *f.scene;
+  Object* a = s.find("A");
+  auto labels = [&](bool includeInactive = false) {
+    std::vector<std::string> out;
+    for (Recorder* r : s.findComponents<Recorder>(includeInactive)) out.push_back(r->label);
+    return out;
+  };
+  using L = std::vector<std::string>;
+  EXPECT_EQ(labels(), L{"a"});
+  Recorder* b = addRecorder(a, "b", j);
+  EXPECT_EQ(labels(), (L{"a", "b"}));
+  a->setActive(false);
+  EXPECT_EQ(labels(), L{});
+  EXPECT_EQ(labels(true), (L{"a", "b"}));
+  a->setActive(true);
+  Object* copy = s.instantiate(*a, s.find("Holder"));
+  EXPECT_EQ(labels(), (L{"a", "b", "a", "b"}));
+  copy->setParent(nullptr);
+  s.find("Holder")->setActive(false);
+  EXPECT_EQ(labels().size(), 4u);
+  b->destroy();
+  f.frames(1);
+  EXPECT_EQ(labels(), (L{"a", "a", "b"}));
+  copy->destroy();
+  f.frames(1);
+  EXPECT_EQ(labels(), L{"a"});
+}
+
 TEST(SceneRandom, SeedRepeatsAndStaysInRange) {
   test::SceneFixture f1, f2;
   f1.scene->seed(7);
