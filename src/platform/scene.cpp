@@ -190,8 +190,13 @@ void Object::setLocalEulerAngles(Vec3 d) {
 }
 
 Mat4 Object::localToWorld() const {
-  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1), localScale_);
+  // Translation * rotation * scale written out: the same matrix without two
+  // full products, asked for by every raycast and drawn object each frame.
+  Mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = Vec4(localPosition_, 1.0f);
   return parent_ ? parent_->localToWorld() * local : local;
 }
 
