@@ -353,8 +353,11 @@ Object* Scene::findWithTag(std::string_view tag) const {
 }
 
 std::vector<Object*> Scene::findAllWithTag(std::string_view tag) const {
+  auto hit = tagAllHits_.find(std::string(tag));
+  if (hit != tagAllHits_.end() && hit->second.structure == structure_) return hit->second.objects;
   std::vector<Object*> out;
   for (auto& r : roots_) findAllTagIn(r.get(), tag, out);
+  tagAllHits_[std::string(tag)] = {structure_, out};
   return out;
 }
 

@@ -471,6 +471,13 @@ class Scene {
   };
   uint64_t structure_ = 1;
   mutable std::unordered_map<std::string, TagHit> tagHits_;
+  // Every object of a tag, the same way: the main camera is looked up by
+  // each raycast.
+  struct TagAllHit {
+    uint64_t structure = 0;
+    std::vector<Object*> objects;
+  };
+  mutable std::unordered_map<std::string, TagAllHit> tagAllHits_;
   // The same for findComponents, per type, with and without inactive
   // objects: raycasts, the language pass and the rigid bodies search the
   // whole tree every frame, and the tree rarely changes while painting.

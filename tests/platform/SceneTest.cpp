@@ -340,24 +340,31 @@ TEST(SceneLookups, ATagFollowsEveryChangeOfTheTree) {
   Scene& s = *f.scene;
   Object* a = s.find("A");
   Object* b = s.find("B");
+  using All = std::vector<Object*>;
   EXPECT_EQ(s.findWithTag("T"), a);
+  EXPECT_EQ(s.findAllWithTag("T"), (All{a, b}));
   a->setActive(false);
   EXPECT_EQ(s.findWithTag("T"), b);
+  EXPECT_EQ(s.findAllWithTag("T"), All{b});
   a->setActive(true);
   EXPECT_EQ(s.findWithTag("T"), a);
   a->setTag("Other");
   EXPECT_EQ(s.findWithTag("T"), b);
+  EXPECT_EQ(s.findAllWithTag("T"), All{b});
   a->setTag("T");
   s.find("Holder")->setActive(false);
   a->setParent(s.find("Holder"));  // under an inactive parent: not found
   EXPECT_EQ(s.findWithTag("T"), b);
+  EXPECT_EQ(s.findAllWithTag("T"), All{b});
   Object* c = s.createObject("C");
   c->setTag("New");
   EXPECT_EQ(s.findWithTag("New"), c);
+  EXPECT_EQ(s.findAllWithTag("New"), All{c});
   c->destroy();
   EXPECT_EQ(s.findWithTag("New"), c);  // until the end of the frame
   f.frames(1);
   EXPECT_EQ(s.findWithTag("New"), nullptr);
+  EXPECT_EQ(s.findAllWithTag("New"), All{});
 }
 
 TEST(SceneLookups, AComponentSearchFollowsEveryChangeOfTheTree) {
