@@ -48,6 +48,11 @@ Scene& Component::scene() const {
   return object_->scene();
 }
 
+void Component::setExecutionOrder(int order) {
+  order_ = order;
+  if (object_) object_->scene().structureChanged();
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && created_ && object_ && object_->activeInHierarchy();
 }
@@ -502,6 +507,7 @@ void Scene::wake(Component* c) {
   }
   if (!c->enabled_ || c->live_ || !c->object_->activeInHierarchy()) return;
   c->live_ = true;
+  ++switches_;
   c->onEnable();
   if (life->ptr && !c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
@@ -512,6 +518,7 @@ void Scene::wake(Component* c) {
 void Scene::sleep(Component* c) {
   if (!c->live_) return;
   c->live_ = false;
+  ++switches_;
   c->onDisable();
 }
 
@@ -732,10 +739,15 @@ void Scene::runStarts() {
 }
 
 void Scene::sortedLive(std::vector<Component*>& out) const {
+  if (liveList_.structure == structure_ && liveList_.switches == switches_) {
+    out = liveList_.list;
+    return;
+  }
   out.clear();
   allComponents(out, false);
   std::erase_if(out, [](Component* c) { return !c->live_; });
   sortByOrder(out);
+  liveList_ = {structure_, switches_, out};
 }
 
 void Scene::runFixed() {

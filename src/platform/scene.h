@@ -160,7 +160,7 @@ class Component {
   bool isActiveAndEnabled() const;
   // Lower runs first; set by the scene file before the scene starts.
   int executionOrder() const { return order_; }
-  void setExecutionOrder(int order) { order_ = order; }
+  void setExecutionOrder(int order);
   const ComponentType* type() const;
   const std::string& typeName() const;
 
@@ -352,6 +352,7 @@ class SceneLoad {
 
 class Scene {
   friend class Object;
+  friend class Component;
   friend Object* copySubtree(Scene&, const Object&, Object*);
 
  public:
@@ -495,6 +496,15 @@ class Scene {
   void activateSubtree(Object* root);
   void activateSubtrees(const std::vector<Object*>& roots);
   void sortedLive(std::vector<Component*>& out) const;
+  // The last sortedLive list, valid while neither the tree nor any
+  // component's enabling has changed since: it is asked for twice a frame.
+  struct LiveList {
+    uint64_t structure = 0;
+    uint64_t switches = 0;
+    std::vector<Component*> list;
+  };
+  mutable LiveList liveList_;
+  uint64_t switches_ = 0;
   void allComponents(std::vector<Component*>& out, bool includeInactive) const;
 
   Store* store_;

@@ -85,6 +85,17 @@ TEST(SceneLifecycle, LoadRunsCreateEnableInOrderThenStartBeforeFirstUpdate) {
   f.frames(1);
   EXPECT_EQ(j, (Journal{"c:start", "b:update", "a:update", "c:update"}));
 
+  // Switching off and a new order count from the next update on.
+  j.clear();
+  f.scene->find("B")->get<Recorder>()->setEnabled(false);
+  f.scene->find("C")->get<Recorder>()->setExecutionOrder(-9);
+  f.frames(1);
+  EXPECT_EQ(j, (Journal{"b:disable", "c:update", "a:update"}));
+  j.clear();
+  f.scene->find("B")->get<Recorder>()->setEnabled(true);
+  f.frames(1);
+  EXPECT_EQ(j, (Journal{"b:enable", "c:update", "b:update", "a:update"}));
+
   // An inactive object is created the first time it becomes active.
   j.clear();
   f.scene->find("D")->setActive(true);
