@@ -95,6 +95,10 @@ TEST(SceneLifecycle, LoadRunsCreateEnableInOrderThenStartBeforeFirstUpdate) {
   f.scene->find("B")->get<Recorder>()->setEnabled(true);
   f.frames(1);
   EXPECT_EQ(j, (Journal{"b:enable", "c:update", "b:update", "a:update"}));
+  j.clear();
+  f.scene->find("A")->get<Recorder>()->setExecutionOrder(-20);
+  f.frames(1);
+  EXPECT_EQ(j, (Journal{"a:update", "c:update", "b:update"}));
 
   // An inactive object is created the first time it becomes active.
   j.clear();
