@@ -83,6 +83,8 @@ void ReplayButton::Replay() {
   sprite->texture = run_.frame;
   rend->sprite = sprite;
   run_.elapsed = 0;
+  // Rests while the replay runs, so that a press shows it is taken.
+  if (auto* button = object().get<UiButton>()) button->interactable = false;
   showFrame();
 }
 
@@ -94,6 +96,7 @@ void ReplayButton::showFrame() {
 
 void ReplayButton::endReplay() {
   if (SpriteRenderer* rend = run_.renderer.get()) rend->sprite = run_.shownSprite;
+  if (auto* button = object().get<UiButton>()) button->interactable = true;
   run_.replay.reset();
   run_.shownSprite.reset();
   run_.frame.reset();

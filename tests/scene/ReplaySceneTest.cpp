@@ -140,22 +140,26 @@ TEST(ReplayScene, TheReplayGrowsFromWhiteAndGivesTheEndScreenBack) {
   };
   const double finishedWhite = whiteShare(finished);
 
+  auto* replayButton = end.runner->scene().find(kReplay)->get<UiButton>();
   end.run("tap " + std::string(kReplay) + "\n");
   ASSERT_TRUE(end.button->replaying());
+  EXPECT_FALSE(replayButton->interactable);
   EXPECT_NE(&end.shown(), &finished);
   const double start = whiteShare(end.shown());
   EXPECT_GT(start, finishedWhite + 0.3);
   end.run("seconds 5\n");
   const double middle = whiteShare(end.shown());
   EXPECT_LT(middle, start);
-  // A second press goes on with the replay that runs.
-  end.run("tap " + std::string(kReplay) + "\nseconds 4.5\n");
+  // A second start, were one to come, goes on with the replay that runs.
+  end.button->Replay();
+  end.run("seconds 4.5\n");
   EXPECT_LE(whiteShare(end.shown()), middle);
   EXPECT_TRUE(end.button->replaying());
   end.run("seconds 1.5\n");
   EXPECT_NEAR(whiteShare(end.shown()), finishedWhite, 1e-9);
   end.run("seconds 1.5\n");
   EXPECT_FALSE(end.button->replaying());
+  EXPECT_TRUE(replayButton->interactable);
   EXPECT_EQ(&end.shown(), &finished);
   EXPECT_EQ(std::memcmp(finished.data(), before.data(), before.size()), 0);
 }
@@ -244,6 +248,15 @@ TEST(ReplayScene, TheFilmGoesBesideThePicturesOnceAPressAndNeverOverAFile) {
   EXPECT_EQ(fs::file_size(first), firstSize);
   const fs::path second = films[0] == first ? films[1] : films[0];
   EXPECT_EQ(second.filename().string(), first.stem().string() + "-2.webp");
+}
+
+TEST(ReplayScene, AFilmStillBeingMadeIsSavedWhenThePlayerPaintsAgain) {
+  EndScreen end(0, "pindora-replay-leave");
+  ASSERT_NE(end.button, nullptr);
+  const int loads = end.runner->scene().loadsCompleted();
+  end.run("tap " + std::string(kSaveFilm) + "\ntap PlayCanvas/End/Card/Retry\nframes 30\n");
+  EXPECT_GT(end.runner->scene().loadsCompleted(), loads);
+  EXPECT_EQ(end.films().size(), 1u);
 }
 
 TEST(ReplayScene, AFilmThatCannotBeSavedSaysSoAndIsKept) {
