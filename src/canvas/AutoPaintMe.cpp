@@ -82,6 +82,7 @@ void AutoPaintMe::onCreate() {
 }
 
 void AutoPaintMe::onPointerPress() {
+  timeLapse.strokeBegins();
   grClr = APC ? APC->gradientColor : std::vector<Colour>{};
   // With an empty list the table stays as an earlier press left it; the
   // roller does not paint then.

@@ -52,6 +52,13 @@ class TimeLapse {
   // without this is taken as it is then.
   void cardHanded(const Texture* card);
 
+  // Called by the canvas when a stroke begins.
+  void strokeBegins();
+  // Forgets the calls of the last stroke that painted anything, for an undo
+  // that takes the stroke back: the replay then ends where the picture is.
+  // False when no stroke is left to forget.
+  bool dropLastStroke();
+
   // Called by the canvas before each primitive paints into t.
   void circle(const strokes::Target& t, int R, Vec2 center, const Colour& clr, bool St);
   void line(const strokes::Target& t, int R, IVec2 S, IVec2 E, const Colour& clr, bool St);
@@ -98,6 +105,8 @@ class TimeLapse {
   uint32_t tableOf(std::span<const Colour> clr);
 
   Record record_;
+  // Where each stroke's calls begin, oldest first.
+  std::vector<size_t> strokeStarts_;
   const Texture* picture_ = nullptr;
   const Texture* card_ = nullptr;
   bool handed_ = false;
