@@ -76,14 +76,20 @@ void TimeLapse::begin(const strokes::Target& t) {
   record_.picture = snapshot(*t.picture);
 }
 
-TimeLapse::Call& TimeLapse::add(const strokes::Target& t, Kind kind, bool St) {
+TimeLapse::Call* TimeLapse::add(const strokes::Target& t, Kind kind, bool St, int R,
+                                const std::span<const Colour>* table) {
+  if (!t.picture) return nullptr;
+  // A new picture's record starts before its first table.
   begin(t);
+  const uint32_t index = table ? tableOf(*table) : 0;
   if (t.stencil != card_) cardHanded(t.stencil);
   Call& c = record_.calls.emplace_back();
   c.kind = kind;
   c.St = St;
+  c.R = R;
   c.card = t.stencil ? cardIndex_ : kNoCard;
-  return c;
+  c.table = index;
+  return &c;
 }
 
 uint32_t TimeLapse::tableOf(std::span<const Colour> clr) {
@@ -101,61 +107,46 @@ uint32_t TimeLapse::tableOf(std::span<const Colour> clr) {
 }
 
 void TimeLapse::circle(const strokes::Target& t, int R, Vec2 center, const Colour& clr, bool St) {
-  if (!t.picture) return;
-  Call& c = add(t, Kind::Circle, St);
-  c.R = R;
-  c.d1 = center;
-  c.clr = clr;
+  if (Call* c = add(t, Kind::Circle, St, R)) {
+    c->d1 = center;
+    c->clr = clr;
+  }
 }
 
 void TimeLapse::line(const strokes::Target& t, int R, IVec2 S, IVec2 E, const Colour& clr,
                      bool St) {
-  if (!t.picture) return;
-  Call& c = add(t, Kind::Line, St);
-  c.R = R;
-  c.a = S;
-  c.b = E;
-  c.clr = clr;
+  if (Call* c = add(t, Kind::Line, St, R)) {
+    c->a = S;
+    c->b = E;
+    c->clr = clr;
+  }
 }
 
 void TimeLapse::gradient(const strokes::Target& t, int R, IVec2 S, IVec2 E,
                          std::span<const Colour> clr, bool Horizontal, bool St) {
-  if (!t.picture) return;
-  begin(t);
-  const uint32_t table = tableOf(clr);
-  Call& c = add(t, Kind::Gradient, St);
-  c.R = R;
-  c.a = S;
-  c.b = E;
-  c.Horizontal = Horizontal;
-  c.table = table;
+  if (Call* c = add(t, Kind::Gradient, St, R, &clr)) {
+    c->a = S;
+    c->b = E;
+    c->Horizontal = Horizontal;
+  }
 }
 
 void TimeLapse::rainbow(const strokes::Target& t, IVec2 S, IVec2 E, Vec2 Dir, int R,
                         std::span<const Colour> clr) {
-  if (!t.picture) return;
-  // A new picture's record starts before its first table.
-  begin(t);
-  const uint32_t table = tableOf(clr);
-  Call& c = add(t, Kind::Rainbow, false);
-  c.R = R;
-  c.a = S;
-  c.b = E;
-  c.d1 = Dir;
-  c.table = table;
+  if (Call* c = add(t, Kind::Rainbow, false, R, &clr)) {
+    c->a = S;
+    c->b = E;
+    c->d1 = Dir;
+  }
 }
 
 void TimeLapse::butterfly(const strokes::Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R,
                           std::span<const Colour> clr) {
-  if (!t.picture) return;
-  begin(t);
-  const uint32_t table = tableOf(clr);
-  Call& c = add(t, Kind::Butterfly, false);
-  c.R = R;
-  c.a = P;
-  c.d1 = d1;
-  c.d2 = d2;
-  c.table = table;
+  if (Call* c = add(t, Kind::Butterfly, false, R, &clr)) {
+    c->a = P;
+    c->d1 = d1;
+    c->d2 = d2;
+  }
 }
 
 TimeLapse::Replay::Replay(Record record)

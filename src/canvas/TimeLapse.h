@@ -101,7 +101,10 @@ class TimeLapse {
  private:
   // Starts the record on t's picture when it has none, or another picture.
   void begin(const strokes::Target& t);
-  Call& add(const strokes::Target& t, Kind kind, bool St);
+  // Appends a call, its colour list kept in the tables when given; null
+  // when there is no picture to paint.
+  Call* add(const strokes::Target& t, Kind kind, bool St, int R,
+            const std::span<const Colour>* table = nullptr);
   uint32_t tableOf(std::span<const Colour> clr);
 
   Record record_;
