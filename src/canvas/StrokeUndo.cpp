@@ -22,26 +22,58 @@ size_t rowBytes(const Texture& t) {
   return static_cast<size_t>(t.width()) * t.channels();
 }
 
-// The smallest block holding every pixel where now differs from before.
+// The first and the last byte where two runs of n bytes differ; n when none.
+size_t firstDiff(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+size_t lastDiff(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = n;
+  for (; i >= 8; i -= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i - 8, 8);
+    std::memcpy(&y, b + i - 8, 8);
+    if (x != y) break;
+  }
+  while (i > 0 && a[i - 1] == b[i - 1]) --i;
+  return i == 0 ? n : i - 1;
+}
+
+// The smallest block holding every pixel where now differs from before. A
+// row that differs is searched only outside the columns already found.
 Rect changedBlock(const Texture& now, const std::vector<uint8_t>& before) {
   const size_t row = rowBytes(now);
-  const int ch = now.channels();
+  const size_t ch = static_cast<size_t>(now.channels());
   const uint8_t* a = now.data();
   const uint8_t* b = before.data();
-  int x0 = now.width(), x1 = -1, y0 = -1, y1 = -1;
+  size_t lo = row, hi = 0;  // byte columns [lo, hi) found so far
+  int y0 = -1, y1 = -1;
   for (int y = 0; y < now.height(); ++y) {
     const uint8_t* ra = a + y * row;
     const uint8_t* rb = b + y * row;
     if (std::memcmp(ra, rb, row) == 0) continue;
     if (y0 < 0) y0 = y;
     y1 = y;
-    size_t lo = 0, hi = row;
-    while (ra[lo] == rb[lo]) ++lo;
-    while (ra[hi - 1] == rb[hi - 1]) --hi;
-    x0 = std::min(x0, static_cast<int>(lo / ch));
-    x1 = std::max(x1, static_cast<int>((hi - 1) / ch));
+    if (lo > 0) {
+      const size_t f = firstDiff(ra, rb, lo);
+      if (f < lo) lo = f;
+      if (hi == 0) hi = lastDiff(ra, rb, row) + 1;
+    }
+    if (hi < row) {
+      const size_t l = lastDiff(ra + hi, rb + hi, row - hi);
+      if (l < row - hi) hi = hi + l + 1;
+    }
   }
   if (y0 < 0) return {};
+  const int x0 = static_cast<int>(lo / ch), x1 = static_cast<int>((hi - 1) / ch);
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
@@ -69,6 +101,12 @@ void copyBlock(const uint8_t* from, const Texture& t, const Rect& r, uint8_t* to
   }
 }
 
+// The buffer to write into, copied first while a reader still holds it.
+StrokeUndo::Bytes& own(std::shared_ptr<StrokeUndo::Bytes>& b) {
+  if (b.use_count() > 1) b = std::make_shared<StrokeUndo::Bytes>(*b);
+  return *b;
+}
+
 }  // namespace
 
 void StrokeUndo::onCreate() {
@@ -94,15 +132,15 @@ void StrokeUndo::onPointerRelease() {
   Texture& pic = *shadowPicture_;
   Entry e;
   e.stencil = shadowStencil_;
-  Rect block = changedBlock(pic, picture_);
-  if (shadowCard_) block = block.united(changedBlock(*shadowCard_, card_));
+  Rect block = changedBlock(pic, *picture_);
+  if (shadowCard_) block = block.united(changedBlock(*shadowCard_, *card_));
   if (!block.empty()) {
     e.block = block;
-    copyOut(picture_.data(), pic, block, e.picture);
-    copyBlock(pic.data(), pic, block, picture_.data());
+    copyOut(picture_->data(), pic, block, e.picture);
+    copyBlock(pic.data(), pic, block, own(picture_).data());
     if (shadowCard_) {
-      copyOut(card_.data(), *shadowCard_, block, e.card);
-      copyBlock(shadowCard_->data(), *shadowCard_, block, card_.data());
+      copyOut(card_->data(), *shadowCard_, block, e.card);
+      copyBlock(shadowCard_->data(), *shadowCard_, block, own(card_).data());
     }
     entryBytes_ += static_cast<int64_t>(e.picture.size() + e.card.size());
     entries_.push_back(std::move(e));
@@ -135,14 +173,14 @@ void StrokeUndo::Undo() {
 void StrokeUndo::restoreBlock(const Entry& e) {
   Texture& pic = *shadowPicture_;
   copyIn(e.picture, pic, e.block, pic.data());
-  copyIn(e.picture, pic, e.block, picture_.data());
+  copyIn(e.picture, pic, e.block, own(picture_).data());
   const Rect inPic = e.block.intersected({0, 0, pic.width(), pic.height()});
   pic.markChanged(inPic);
   pic.upload();
   if (shadowCard_ && !e.card.empty()) {
     Texture& card = *shadowCard_;
     copyIn(e.card, card, e.block, card.data());
-    copyIn(e.card, card, e.block, card_.data());
+    copyIn(e.card, card, e.block, own(card_).data());
     card.markChanged(e.block);
     card.upload();
     // The strokes read the card through the canvas's copy of it; the copy
@@ -175,14 +213,22 @@ int64_t StrokeUndo::bytesKept() const {
   return entryBytes_ + shadowBytes();
 }
 
-bool StrokeUndo::bind() {
+std::shared_ptr<const StrokeUndo::Bytes> StrokeUndo::cardAtStrokeEnd() const {
+  return shadowCard_ ? card_ : nullptr;
+}
+
+bool StrokeUndo::atStrokeEnd() const {
+  return bind() && shadowPicture_ && inSync();
+}
+
+bool StrokeUndo::bind() const {
   return APM && SM && APM->isActiveAndEnabled() && APM->tex;
 }
 
 bool StrokeUndo::inSync() const {
   return shadowPicture_ == APM->tex && cardTexture_ == APM->StencilTexture &&
-         shadowStencil_ == SM->actualStencil && picture_.size() == APM->tex->byteSize() &&
-         (!shadowCard_ || card_.size() == shadowCard_->byteSize());
+         shadowStencil_ == SM->actualStencil && picture_->size() == APM->tex->byteSize() &&
+         (!shadowCard_ || card_->size() == shadowCard_->byteSize());
 }
 
 void StrokeUndo::copyAll() {
@@ -194,17 +240,18 @@ void StrokeUndo::copyAll() {
       cardTexture_ && cardTexture_->width() == pic.width() && cardTexture_->height() == pic.height()
           ? cardTexture_.get()
           : nullptr;
-  picture_.assign(pic.data(), pic.data() + pic.byteSize());
+  // New buffers: a reader of the old ones keeps them.
+  picture_ = std::make_shared<Bytes>(pic.data(), pic.data() + pic.byteSize());
   if (shadowCard_) {
     const Texture& card = *shadowCard_;
-    card_.assign(card.data(), card.data() + card.byteSize());
+    card_ = std::make_shared<Bytes>(card.data(), card.data() + card.byteSize());
   } else {
-    card_.clear();
+    card_ = std::make_shared<Bytes>();
   }
 }
 
 int64_t StrokeUndo::shadowBytes() const {
-  return static_cast<int64_t>(picture_.size() + card_.size());
+  return static_cast<int64_t>(picture_->size() + card_->size());
 }
 
 }  // namespace pindora

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/scene.h"
@@ -44,6 +45,15 @@ class StrokeUndo : public Component {
   int strokes() const { return static_cast<int>(entries_.size()); }
   int64_t bytesKept() const;
 
+  // The picture and the card as the last stroke end (or undo) left them,
+  // RGBA rows, shared: what a reader holds stays as it was, since the next
+  // stroke end copies before it writes. Null when the card is not kept.
+  using Bytes = std::vector<uint8_t>;
+  std::shared_ptr<const Bytes> pictureAtStrokeEnd() const { return picture_; }
+  std::shared_ptr<const Bytes> cardAtStrokeEnd() const;
+  // Whether those copies are of the picture and card in play now.
+  bool atStrokeEnd() const;
+
  private:
   struct Entry {
     int stencil = 0;
@@ -53,7 +63,7 @@ class StrokeUndo : public Component {
     std::vector<uint8_t> card;
   };
 
-  bool bind();
+  bool bind() const;
   bool inSync() const;
   void copyAll();
   void restoreBlock(const Entry& e);
@@ -69,8 +79,8 @@ class StrokeUndo : public Component {
   // The card is left out when it is not the picture's size.
   Texture* shadowCard_ = nullptr;
   int shadowStencil_ = -1;
-  std::vector<uint8_t> picture_;
-  std::vector<uint8_t> card_;
+  std::shared_ptr<Bytes> picture_ = std::make_shared<Bytes>();
+  std::shared_ptr<Bytes> card_ = std::make_shared<Bytes>();
   bool stroking_ = false;
   uint64_t changes_ = 0;
 };

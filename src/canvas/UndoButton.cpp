@@ -24,8 +24,12 @@ void UndoButton::OnButton() {
 }
 
 StrokeUndo* UndoButton::current() {
-  Object* drawing = scene().findWithTag("Drawing");
-  return drawing ? drawing->get<StrokeUndo>() : nullptr;
+  // The picture in play changes only with the level shown.
+  if (!undo_ || !undo_->object().activeInHierarchy()) {
+    Object* drawing = scene().findWithTag("Drawing");
+    undo_ = drawing ? drawing->get<StrokeUndo>() : nullptr;
+  }
+  return undo_.get();
 }
 
 }  // namespace pindora

@@ -23,6 +23,8 @@ class UndoButton : public Component {
 
  private:
   StrokeUndo* current();
+
+  Ref<StrokeUndo> undo_;
 };
 
 }  // namespace pindora

@@ -34,11 +34,6 @@ PINDORA_COMPONENT(PictureResume) {
 
 namespace {
 
-CrazyDiamond* diamonds(Scene& s) {
-  Object* o = s.findWithTag("CrazyDiamond");
-  return o ? o->get<CrazyDiamond>() : nullptr;
-}
-
 bool rgba(const TexturePtr& t) {
   return t && t->format() == TextureFormat::RGBA8;
 }
@@ -151,34 +146,52 @@ void PictureResume::Forget() {
   written_ = false;
 }
 
+void PictureResume::saveNow() {
+  Play p;
+  if (!writer_ || !inPlay(p)) return;
+  writer_->save(capture(p));
+  written_ = true;
+}
+
 void PictureResume::flush() {
   if (writer_) writer_->flush();
 }
 
 bool PictureResume::inPlay(Play& p) {
-  Object* d = scene().findWithTag("Drawing");
-  if (!d) return false;
-  p.apm = d->get<AutoPaintMe>();
-  p.sm = d->get<StencilManager>();
-  p.undo = d->get<StrokeUndo>();
-  if (!p.apm || !p.sm || !p.apm->isActiveAndEnabled() || !p.apm->tex) return false;
-  if (d != drawing_) {
+  if (!apm_ || !apm_->object().activeInHierarchy()) {
+    Object* d = scene().findWithTag("Drawing");
+    apm_ = d ? d->get<AutoPaintMe>() : nullptr;
+    sm_ = d ? d->get<StencilManager>() : nullptr;
+    undo_ = d ? d->get<StrokeUndo>() : nullptr;
     // Another picture: its strokes count from here.
-    drawing_ = d;
-    changes_ = p.undo ? p.undo->changes() : 0;
+    changes_ = undo_ ? undo_->changes() : 0;
   }
-  return true;
+  p.apm = apm_.get();
+  p.sm = sm_.get();
+  p.undo = undo_.get();
+  return p.apm && p.sm && p.apm->isActiveAndEnabled() && p.apm->tex;
 }
 
-int PictureResume::unpaid() const {
-  CrazyDiamond* cd = diamonds(scene());
+CrazyDiamond* PictureResume::diamonds() {
+  if (!cd_) {
+    Object* o = scene().findWithTag("CrazyDiamond");
+    cd_ = o ? o->get<CrazyDiamond>() : nullptr;
+  }
+  return cd_.get();
+}
+
+int PictureResume::unpaid() {
+  CrazyDiamond* cd = diamonds();
   if (!cd) return 0;
-  // A diamond on its way is not yet in the balance.
-  return static_cast<int>(cd->PartialColorCollector.size() +
-                          scene().findComponents<DiamondMoving>().size());
+  // A diamond on its way is not yet in the balance. Diamonds fly only while
+  // a payout runs and until the last one lands (the count saved last is then
+  // above what waits), so the scene is searched only then.
+  const int waiting = static_cast<int>(cd->PartialColorCollector.size());
+  if (!cd->DiamondIsActive && unpaid_ <= waiting) return waiting;
+  return waiting + static_cast<int>(scene().findComponents<DiamondMoving>().size());
 }
 
-PictureState PictureResume::capture(const Play& p) const {
+PictureState PictureResume::capture(const Play& p) {
   PictureState s;
   const StencilManager& sm = *p.sm;
   s.level = scene().store().getInt(keys::kActualLevel);
@@ -196,19 +209,26 @@ PictureState PictureResume::capture(const Play& p) const {
     s.colour = apc->actualColor();
     s.gradient = apc->gradientColor;
   }
-  if (CrazyDiamond* cd = diamonds(scene())) {
+  if (CrazyDiamond* cd = diamonds()) {
     s.collected = cd->ColorCollector;
     s.unpaid = cd->PartialColorCollector;
-    const size_t flying = scene().findComponents<DiamondMoving>().size();
+    const size_t flying = static_cast<size_t>(unpaid()) - s.unpaid.size();
     for (size_t i = 0; i < flying; ++i) {
       s.unpaid.push_back(cd->ColorCollector.empty() ? Colour::white() : cd->ColorCollector.back());
     }
     s.payout = cd->DiamondIsActive || flying > 0;
   }
-  const size_t size = static_cast<size_t>(s.width) * s.height * 4;
-  if (pic.format() == TextureFormat::RGBA8) s.picture.assign(pic.data(), pic.data() + size);
   const TexturePtr& card = sm.St[sm.actualStencil];
-  if (rgba(card) && card->byteSize() == size) s.card.assign(card->data(), card->data() + size);
+  if (!rgba(p.apm->tex) || !rgba(card)) return s;
+  // The undo keeps both as the last stroke end left them: shared, not copied.
+  if (p.undo && p.undo->atStrokeEnd() && p.undo->cardAtStrokeEnd()) {
+    s.picture = p.undo->pictureAtStrokeEnd();
+    s.card = p.undo->cardAtStrokeEnd();
+    return s;
+  }
+  s.picture = std::make_shared<const std::vector<uint8_t>>(pic.data(), pic.data() + pic.byteSize());
+  s.card =
+      std::make_shared<const std::vector<uint8_t>>(card->data(), card->data() + card->byteSize());
   return s;
 }
 
@@ -259,15 +279,15 @@ void PictureResume::putBack(const Play& p, const PictureState& s) {
     if (sm.ProtectCollision) sm.ProtectCollision->setActive(true);
     blockedLevel_ = true;
   }
-  putBytes(*apm.tex, s.picture);
+  putBytes(*apm.tex, *s.picture);
   const TexturePtr& card = sm.St[k];
-  putBytes(*card, s.card);
+  putBytes(*card, *s.card);
   apm.StencilTexture = card;
   apm.allStColor = card->getPixels();
   sm.CP = apm.GetWhiteSpace();
   if (apm.PP) apm.PP->PulseUpdate();
   if (p.undo) p.undo->Reset();
-  if (CrazyDiamond* cd = diamonds(scene())) {
+  if (CrazyDiamond* cd = diamonds()) {
     cd->ColorCollector = s.collected;
     cd->PartialColorCollector = s.unpaid;
     cd->DiamondIsActive = s.payout;

@@ -20,6 +20,7 @@ class UniversalLevel;
 class AutoPaintMe;
 class StencilManager;
 class StrokeUndo;
+class CrazyDiamond;
 
 class PictureResume : public Component {
  public:
@@ -42,6 +43,9 @@ class PictureResume : public Component {
 
   // A picture is saved and waits for "Continue".
   bool waiting() const { return saved_.has_value(); }
+  // Hands the picture in play to the writer now, as a stroke end does: the
+  // part of a save that the frame waits for.
+  void saveNow();
   // For tests: waits for the file to be written.
   void flush();
 
@@ -52,8 +56,9 @@ class PictureResume : public Component {
     StrokeUndo* undo = nullptr;
   };
   bool inPlay(Play& p);
-  int unpaid() const;
-  PictureState capture(const Play& p) const;
+  int unpaid();
+  CrazyDiamond* diamonds();
+  PictureState capture(const Play& p);
   bool fits(const Play& p, const PictureState& s, std::string& why) const;
   void putBack(const Play& p, const PictureState& s);
   void putBackPalette(const Play& p, const PictureState& s);
@@ -71,7 +76,11 @@ class PictureResume : public Component {
   // What the last save saw.
   uint64_t changes_ = 0;
   int unpaid_ = -1;
-  Object* drawing_ = nullptr;
+  // The canvas in play and the diamonds, found again only when they go.
+  Ref<AutoPaintMe> apm_;
+  Ref<StencilManager> sm_;
+  Ref<StrokeUndo> undo_;
+  Ref<CrazyDiamond> cd_;
   bool written_ = false;
   bool blockedLevel_ = false;
   std::string lastError_;

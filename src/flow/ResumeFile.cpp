@@ -63,9 +63,10 @@ class Writer {
     u32(static_cast<uint32_t>(cs.size()));
     for (const Colour& c : cs) colour(c);
   }
-  void bytes(const std::vector<uint8_t>& b) {
-    u32(static_cast<uint32_t>(b.size()));
-    raw(b.data(), b.size());
+  void bytes(const std::shared_ptr<const std::vector<uint8_t>>& b) {
+    const size_t n = b ? b->size() : 0;
+    u32(static_cast<uint32_t>(n));
+    if (n) raw(b->data(), n);
   }
   std::vector<uint8_t> out;
 };
@@ -112,7 +113,7 @@ class Reader {
     }
     return true;
   }
-  bool bytes(std::vector<uint8_t>& b, size_t want, const char* what) {
+  bool bytes(std::shared_ptr<const std::vector<uint8_t>>& b, size_t want, const char* what) {
     uint32_t n;
     if (!u32(n)) return false;
     if (n != want) {
@@ -120,7 +121,7 @@ class Reader {
                   std::to_string(want));
     }
     if (in.size() - at < n) return fail("it ends early");
-    b.assign(in.data() + at, in.data() + at + n);
+    b = std::make_shared<const std::vector<uint8_t>>(in.data() + at, in.data() + at + n);
     at += n;
     return true;
   }
@@ -135,9 +136,12 @@ class Reader {
 
 }  // namespace
 
-std::vector<uint8_t> encodePictureState(const PictureState& s) {
+namespace {
+
+// All but the check sum, which follows once the state's pixels are let go.
+std::vector<uint8_t> encodeUnsummed(const PictureState& s) {
   Writer w;
-  w.out.reserve(256 + s.picture.size() + s.card.size());
+  w.out.reserve(256 + (s.picture ? s.picture->size() : 0) + (s.card ? s.card->size() : 0));
   w.raw(kMagic, sizeof kMagic);
   w.u32(kFormat);
   w.i32(s.level);
@@ -160,8 +164,20 @@ std::vector<uint8_t> encodePictureState(const PictureState& s) {
   w.raw(&payout, 1);
   w.bytes(s.picture);
   w.bytes(s.card);
-  w.u32(crc32(w.out));
   return std::move(w.out);
+}
+
+void appendSum(std::vector<uint8_t>& bytes) {
+  const uint32_t c = crc32(bytes);
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(c >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePictureState(const PictureState& s) {
+  std::vector<uint8_t> bytes = encodeUnsummed(s);
+  appendSum(bytes);
+  return bytes;
 }
 
 bool decodePictureState(std::span<const uint8_t> bytes, PictureState& s, std::string* error) {
@@ -337,7 +353,11 @@ void ResumeWriter::run() {
     lock.unlock();
     std::string error;
     if (state) {
-      const std::vector<uint8_t> bytes = encodePictureState(*state);
+      // The pixels are the canvas's own copies: copied out first and let go,
+      // so that the next stroke end need not copy them itself.
+      std::vector<uint8_t> bytes = encodeUnsummed(*state);
+      state.reset();
+      appendSum(bytes);
       writeFileReplacing(path_, bytes, &error);
     } else if (removing) {
       std::error_code ec;

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -35,9 +36,10 @@ struct PictureState {
   std::vector<Colour> collected;
   std::vector<Colour> unpaid;
   bool payout = false;
-  // RGBA rows from the bottom, width x height each.
-  std::vector<uint8_t> picture;
-  std::vector<uint8_t> card;
+  // RGBA rows from the bottom, width x height each; shared, as the canvas
+  // keeps them, so that a save copies no pixels on the frame thread.
+  std::shared_ptr<const std::vector<uint8_t>> picture;
+  std::shared_ptr<const std::vector<uint8_t>> card;
 };
 
 std::vector<uint8_t> encodePictureState(const PictureState& state);

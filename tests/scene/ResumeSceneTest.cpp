@@ -209,8 +209,8 @@ PictureState someState(int levels) {
   s.stencil = 1;
   s.width = 4;
   s.height = 2;
-  s.picture.assign(32, 255);
-  s.card.assign(32, 7);
+  s.picture = std::make_shared<const std::vector<uint8_t>>(32, 255);
+  s.card = std::make_shared<const std::vector<uint8_t>>(32, 7);
   return s;
 }
 
