@@ -11,25 +11,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <iostream>
 #include <memory>
 #include <vector>
 
-#include "app/Autoplay.h"
-#include "app/Runner.h"
-#include "canvas/AutoPaintMe.h"
+#include "BenchPlay.h"
 #include "canvas/StrokeUndo.h"
 #include "flow/PictureResume.h"
 
 namespace pindora {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point t0) {
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::since;
 
 struct Play {
   std::unique_ptr<Runner> runner;
@@ -37,17 +30,8 @@ struct Play {
   PictureResume* resume = nullptr;
 
   bool start() {
-    RunnerOptions o;
-    o.seed = 1;
-    runner = std::make_unique<Runner>(o);
-    if (!runner->start(std::cerr)) return false;
-    Autoplay bot(*runner);
-    for (int i = 0; i < 20000; ++i) {
-      if (bot.tick() != Autoplay::Status::Running) return false;
-      Object* pressed = runner->scene().pressedObject();
-      if (pressed && pressed->compareTag("Drawing")) break;
-    }
-    runner->release();
+    runner = bench::startPainting();
+    if (!runner) return false;
     Object* drawing = runner->scene().findWithTag("Drawing");
     undo = drawing ? drawing->get<StrokeUndo>() : nullptr;
     Object* r = runner->scene().find("GamePlay/Resume");
