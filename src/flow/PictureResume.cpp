@@ -46,6 +46,12 @@ void putBytes(Texture& t, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+PictureResume::~PictureResume() {
+  if (!writer_ || writer_.use_count() > 1) return;
+  writer_->flush();
+  reportWriteErrors();
+}
+
 void PictureResume::onCreate() {
   if (ContinueButton) ContinueButton->setActive(false);
   const std::string& folder = scene().services().folders.data;

@@ -30,6 +30,11 @@ class PictureResume : public Component {
   Ref<Object> ContinueButton;
   Ref<Object> PlayButton;
 
+  PictureResume() = default;
+  PictureResume(const PictureResume&) = default;
+  // Waits for the last write, so that a failure of it is said too.
+  ~PictureResume() override;
+
   // Called once when the object is first active: reads what was saved.
   void onCreate() override;
   // Saves after a stroke end, restores after "Continue", forgets at the end.
