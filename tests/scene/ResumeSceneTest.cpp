@@ -20,10 +20,13 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "canvas/AutoPaintMe.h"
 #include "flow/PictureResume.h"
 #include "flow/ResumeFile.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/store.h"
+#include "platform/ui.h"
 #include "support/TestSupport.h"
 
 extern char** environ;
@@ -219,16 +222,16 @@ std::string bytesOf(const PictureState& s) {
   return std::string(b.begin(), b.end());
 }
 
-class ResumeSetAside : public ::testing::Test {
+class ResumeInGame : public ::testing::Test {
  protected:
   void SetUp() override {
     setLogSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
   }
   void TearDown() override { setLogSink(nullptr); }
 
-  // Starts the game scene on a store beside the given resume file.
+  // Starts the game scene on a store beside the given resume file, or none.
   void start(const std::string& resume) {
-    writeFile(fs::path(tmp_.path()) / "resume.bin", resume);
+    if (!resume.empty()) writeFile(fs::path(tmp_.path()) / "resume.bin", resume);
     RunnerOptions options;
     options.scene = PINDORA_SOURCE_DIR "/content/scene/game.json";
     options.store = (fs::path(tmp_.path()) / "store.db").string();
@@ -256,7 +259,7 @@ class ResumeSetAside : public ::testing::Test {
   std::vector<std::string> log_;
 };
 
-TEST_F(ResumeSetAside, FilesThatDoNotFitTheGameGoAsideAndPlayStartsFresh) {
+TEST_F(ResumeInGame, FilesThatDoNotFitTheGameGoAsideAndPlayStartsFresh) {
   std::string damaged = bytesOf(someState(10));
   damaged[damaged.size() / 2] ^= 0x40;
   const struct {
@@ -290,7 +293,7 @@ TEST_F(ResumeSetAside, FilesThatDoNotFitTheGameGoAsideAndPlayStartsFresh) {
   }
 }
 
-TEST_F(ResumeSetAside, AStateOfOtherStencilsGoesAsideWhenContinued) {
+TEST_F(ResumeInGame, AStateOfOtherStencilsGoesAsideWhenContinued) {
   // It names the level's place right, but not its masks.
   start(bytesOf(someState(10)));
   ASSERT_EQ(run("frames 2\nexpect-active MenuCanvas/Continue 1\ntap MenuCanvas/Continue\n"
@@ -306,6 +309,47 @@ TEST_F(ResumeSetAside, AStateOfOtherStencilsGoesAsideWhenContinued) {
   Object* drawing = runner_->scene().findWithTag("Drawing");
   ASSERT_NE(drawing, nullptr);
   EXPECT_TRUE(runner_->scene().find(kLevel + "/Palette 0")->activeSelf());
+}
+
+TEST_F(ResumeInGame, TheUndoButtonTakesAStrokeBackAndBackForgetsThePicture) {
+  start("");
+  const std::string level = "GamePlay/Levels/Уровень 0";
+  ASSERT_EQ(run("tap MenuCanvas/Play\nseconds 4\ntap \"" + level +
+                "/Palette 0/Colour 0\"\n"
+                "seconds 0.5\n"),
+            Runner::kOk);
+  Scene& scene = runner_->scene();
+  auto* undo = scene.find("PlayCanvas/Save/Undo")->get<UiButton>();
+  auto* resume = scene.find("GamePlay/Resume")->get<PictureResume>();
+  const Texture& picture = *scene.find(level + "/Drawing")->get<AutoPaintMe>()->tex;
+  const std::vector<Colour> blank = picture.getPixels();
+  EXPECT_FALSE(undo->interactable);
+
+  ASSERT_EQ(run("press-pixel 200 100\nmove-pixel 200 150\nmove-pixel 210 200\nrelease\nframes 2\n"),
+            Runner::kOk);
+  ASSERT_FALSE(picture.getPixels() == blank);
+  EXPECT_TRUE(undo->interactable);
+  resume->flush();
+  const fs::path file = fs::path(tmp_.path()) / "resume.bin";
+  ASSERT_TRUE(fs::exists(file));
+
+  // One click, and the file follows the picture back.
+  ASSERT_EQ(run("tap PlayCanvas/Save/Undo\nframes 2\n"), Runner::kOk);
+  EXPECT_TRUE(picture.getPixels() == blank);
+  EXPECT_FALSE(undo->interactable);
+  resume->flush();
+  std::string error;
+  auto saved = readPictureState(file.string(), &error);
+  ASSERT_TRUE(saved) << error;
+  Texture back(saved->width, saved->height);
+  std::copy(saved->picture->begin(), saved->picture->end(), back.data());
+  EXPECT_TRUE(back.getPixels() == blank);
+
+  ASSERT_EQ(run("tap PlayCanvas/Back\nframes 3\nexpect-active MenuCanvas/Play 1\n"
+                "expect-active MenuCanvas/Continue 0\n"),
+            Runner::kOk);
+  EXPECT_FALSE(fs::exists(file)) << "a picture left by the back button is forgotten";
+  EXPECT_TRUE(resumeLines().empty());
 }
 
 }  // namespace
