@@ -145,11 +145,11 @@ void PictureResume::Continue() {
 }
 
 void PictureResume::Forget() {
+  // A picture saved earlier and not opened now stays for "Continue".
+  if (writer_ && (written_ || restore_)) writer_->remove();
+  written_ = false;
   restore_.reset();
   restoring_ = 0;
-  // A picture saved earlier and not opened now stays for "Continue".
-  if (writer_ && written_) writer_->remove();
-  written_ = false;
 }
 
 void PictureResume::saveNow() {
