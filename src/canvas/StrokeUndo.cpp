@@ -1,6 +1,7 @@
 #include "canvas/StrokeUndo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "canvas/AutoPaintMe.h"
@@ -103,7 +104,13 @@ void copyBlock(const uint8_t* from, const Texture& t, const Rect& r, uint8_t* to
 
 // The buffer to write into, copied first while a reader still holds it.
 StrokeUndo::Bytes& own(std::shared_ptr<StrokeUndo::Bytes>& b) {
-  if (b.use_count() > 1) b = std::make_shared<StrokeUndo::Bytes>(*b);
+  if (b.use_count() > 1) {
+    b = std::make_shared<StrokeUndo::Bytes>(*b);
+  } else {
+    // A reader on another thread let go with a release; its reads of the
+    // buffer come before the writes here.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
   return *b;
 }
 
