@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 
 // Level 3, as the player counts.
 const std::string kLevel = "GamePlay/Levels/Уровень 2";
+const int kLevels = test::levelFolders(PINDORA_SOURCE_DIR);
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -260,17 +261,18 @@ class ResumeInGame : public ::testing::Test {
 };
 
 TEST_F(ResumeInGame, FilesThatDoNotFitTheGameGoAsideAndPlayStartsFresh) {
-  std::string damaged = bytesOf(someState(10));
+  std::string damaged = bytesOf(someState(kLevels));
   damaged[damaged.size() / 2] ^= 0x40;
   const struct {
     const char* what;
     std::string bytes;
-    const char* says;
+    std::string says;
   } cases[] = {
-      {"another level count", bytesOf(someState(12)), "the game has 10 levels"},
+      {"another level count", bytesOf(someState(kLevels + 2)),
+       "the game has " + std::to_string(kLevels) + " levels"},
       {"damaged bytes", damaged, "check sum"},
-      {"cut short", bytesOf(someState(10)).substr(0, 40), "check sum"},
-      {"shorter than any state", bytesOf(someState(10)).substr(0, 12), "ends early"},
+      {"cut short", bytesOf(someState(kLevels)).substr(0, 40), "check sum"},
+      {"shorter than any state", bytesOf(someState(kLevels)).substr(0, 12), "ends early"},
       {"not ours", "hello", "not a picture in progress"},
   };
   for (const auto& c : cases) {
@@ -295,7 +297,7 @@ TEST_F(ResumeInGame, FilesThatDoNotFitTheGameGoAsideAndPlayStartsFresh) {
 
 TEST_F(ResumeInGame, AStateOfOtherStencilsGoesAsideWhenContinued) {
   // It names the level's place right, but not its masks.
-  start(bytesOf(someState(10)));
+  start(bytesOf(someState(kLevels)));
   ASSERT_EQ(run("frames 2\nexpect-active MenuCanvas/Continue 1\ntap MenuCanvas/Continue\n"
                 "seconds 2\nexpect-int actualLevel 2\n"),
             Runner::kOk);
