@@ -139,6 +139,7 @@ void StrokeUndo::onPointerRelease() {
   Texture& pic = *shadowPicture_;
   Entry e;
   e.stencil = shadowStencil_;
+  e.calls = APM->timeLapse.strokeStart();
   Rect block = changedBlock(pic, *picture_);
   if (shadowCard_) block = block.united(changedBlock(*shadowCard_, *card_));
   if (!block.empty()) {
@@ -174,6 +175,7 @@ void StrokeUndo::Undo() {
   entries_.pop_back();
   entryBytes_ -= static_cast<int64_t>(e.picture.size() + e.card.size());
   restoreBlock(e);
+  APM->timeLapse.takeBack(e.calls);
   ++changes_;
 }
 

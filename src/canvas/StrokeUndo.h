@@ -61,6 +61,8 @@ class StrokeUndo : public Component {
     // The block before the stroke, RGBA rows from the bottom.
     std::vector<uint8_t> picture;
     std::vector<uint8_t> card;
+    // The canvas's time-lapse before the stroke, taken back with it.
+    size_t calls = 0;
   };
 
   bool bind() const;

@@ -22,27 +22,16 @@ constexpr size_t kTablesSearched = 4;
 
 void TimeLapse::clear() {
   record_ = {};
-  strokeStarts_.clear();
+  strokeStart_ = 0;
   picture_ = nullptr;
   card_ = nullptr;
   handed_ = false;
   cardIndex_ = kNoCard;
 }
 
-void TimeLapse::strokeBegins() {
-  const size_t at = record_.calls.size();
-  // A stroke that painted nothing leaves no start of its own.
-  if (strokeStarts_.empty() || strokeStarts_.back() != at) strokeStarts_.push_back(at);
-}
-
-bool TimeLapse::dropLastStroke() {
-  while (!strokeStarts_.empty() && strokeStarts_.back() >= record_.calls.size()) {
-    strokeStarts_.pop_back();
-  }
-  if (strokeStarts_.empty()) return false;
-  record_.calls.resize(strokeStarts_.back());
-  strokeStarts_.pop_back();
-  return true;
+void TimeLapse::takeBack(size_t calls) {
+  if (calls < record_.calls.size()) record_.calls.resize(calls);
+  strokeStart_ = std::min(strokeStart_, record_.calls.size());
 }
 
 void TimeLapse::cardHanded(const Texture* card) {
@@ -64,7 +53,7 @@ void TimeLapse::begin(const strokes::Target& t) {
       handed_ && cardIndex_ != kNoCard ? record_.cards[cardIndex_] : nullptr;
   record_ = {};
   // The stroke under way is the new picture's first.
-  strokeStarts_.assign(1, 0);
+  strokeStart_ = 0;
   if (handed) {
     record_.cards.push_back(handed);
     cardIndex_ = 0;

@@ -53,11 +53,12 @@ class TimeLapse {
   void cardHanded(const Texture* card);
 
   // Called by the canvas when a stroke begins.
-  void strokeBegins();
-  // Forgets the calls of the last stroke that painted anything, for an undo
-  // that takes the stroke back: the replay then ends where the picture is.
-  // False when no stroke is left to forget.
-  bool dropLastStroke();
+  void strokeBegins() { strokeStart_ = record_.calls.size(); }
+  // The number of calls before the stroke under way or last made.
+  size_t strokeStart() const { return strokeStart_; }
+  // Forgets every call from the index calls on, for an undo that puts the
+  // picture back as it was then: the replay still ends where the picture is.
+  void takeBack(size_t calls);
 
   // Called by the canvas before each primitive paints into t.
   void circle(const strokes::Target& t, int R, Vec2 center, const Colour& clr, bool St);
@@ -108,8 +109,7 @@ class TimeLapse {
   uint32_t tableOf(std::span<const Colour> clr);
 
   Record record_;
-  // Where each stroke's calls begin, oldest first.
-  std::vector<size_t> strokeStarts_;
+  size_t strokeStart_ = 0;
   const Texture* picture_ = nullptr;
   const Texture* card_ = nullptr;
   bool handed_ = false;

@@ -290,6 +290,9 @@ void PictureResume::putBack(const Play& p, const PictureState& s) {
   putBytes(*card, *s.card);
   apm.StencilTexture = card;
   apm.allStColor = card->getPixels();
+  // The replay of the picture starts from what is put back.
+  apm.timeLapse.clear();
+  apm.timeLapse.cardHanded(card.get());
   sm.CP = apm.GetWhiteSpace();
   if (apm.PP) apm.PP->PulseUpdate();
   if (p.undo) p.undo->Reset();

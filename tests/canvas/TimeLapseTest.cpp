@@ -97,28 +97,32 @@ TEST(TimeLapse, ReplayPaintsWhatThePlayPaintedAtEveryStencilEnd) {
   EXPECT_FALSE(sameBytes(*s.picture, *s.white));
 }
 
-TEST(TimeLapse, ATakenBackStrokeLeavesTheReplayWhereThePictureWasBeforeIt) {
-  PaintingScene s;
+TEST(TimeLapse, AnUndoneStrokeIsTakenOutOfTheReplay) {
+  PaintingOptions opt;
+  opt.strokeUndo = true;
+  PaintingScene s(opt);
   s.start();
   s.waitForCard();
   s.tap(PaintingScene::overToolButton());  // pencil
   s.stroke({PaintingScene::over(100, 100), PaintingScene::over(240, 120)});
   const Texture before(*s.picture);
   s.stroke({PaintingScene::over(120, 300), PaintingScene::over(260, 200)});
-  // A stroke that paints nothing: a roller tap.
+  // A stroke that paints nothing, which the undo does not keep: a roller
+  // tap.
   for (int i = 0; i < 3; ++i) s.tap(PaintingScene::overToolButton());
   ASSERT_EQ(s.apc->actualBrush, Brush::Roller);
-  const size_t calls = s.canvas->timeLapse.record().calls.size();
   s.tap(PaintingScene::over(300, 300));
-  ASSERT_EQ(s.canvas->timeLapse.record().calls.size(), calls);
-  TimeLapse& lapse = s.canvas->timeLapse;
-  ASSERT_TRUE(lapse.dropLastStroke());
-  TimeLapse::Replay replay(lapse.record());
+  s.undo->Undo();
+  ASSERT_TRUE(sameBytes(*s.picture, before));
+  TimeLapse::Replay replay(s.canvas->timeLapse.record());
   replay.stepTo(replay.total());
   EXPECT_TRUE(sameBytes(replay.picture(), before));
-  ASSERT_TRUE(lapse.dropLastStroke());
-  EXPECT_TRUE(lapse.empty());
-  EXPECT_FALSE(lapse.dropLastStroke());
+  // Painting on after the undo, the replay follows again.
+  s.tap(PaintingScene::overToolButton());
+  s.stroke({PaintingScene::over(60, 200), PaintingScene::over(180, 250)});
+  TimeLapse::Replay again(s.canvas->timeLapse.record());
+  again.stepTo(again.total());
+  EXPECT_TRUE(sameBytes(again.picture(), *s.picture));
 }
 
 TEST(TimeLapse, ANewPictureStartsANewRecord) {
