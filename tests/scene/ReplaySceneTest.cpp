@@ -51,8 +51,11 @@ struct EndScreen {
     EXPECT_TRUE(runner->start(err)) << err.str();
     Folders& folders = runner->services().services.folders;
     folders.pictures = root + "/Pictures/Pindora";
-    run("set-int MaxLevel " + std::to_string(level) + "\nset-int actualLevel " +
-        std::to_string(level) + "\nautoplay\nframes 90\n");
+    // The scene reads the level when it is built.
+    runner->store().setInt("MaxLevel", level);
+    runner->store().setInt("actualLevel", level);
+    runner->scene().loadScene();
+    run("autoplay\nframes 90\n");
     Object* drawing = runner->scene().findWithTag("Drawing");
     canvas = drawing ? drawing->get<AutoPaintMe>() : nullptr;
     Object* replay = runner->scene().find(kReplay);
@@ -97,7 +100,7 @@ size_t differing(const Texture& a, const Texture& b) {
 }
 
 TEST(ReplayScene, TheReplayEndsOnTheFinishedPictureByteForByte) {
-  // Level 1 has two stencils, level 9 five; the bot's ribbons run far over
+  // Level 1 has two stencils, level 9 more; the bot's ribbons run far over
   // the open parts onto the cards.
   for (int level : {0, 8}) {
     SCOPED_TRACE("level index " + std::to_string(level));
@@ -105,6 +108,8 @@ TEST(ReplayScene, TheReplayEndsOnTheFinishedPictureByteForByte) {
     ASSERT_NE(end.canvas, nullptr);
     const TimeLapse::Record& record = end.canvas->timeLapse.record();
     StencilManager* sm = end.canvas->object().get<StencilManager>();
+    ASSERT_EQ(end.runner->store().getInt("actualLevel"), level);
+    ASSERT_GE(sm->St.size(), level == 0 ? 2u : 3u);
     ASSERT_EQ(record.cards.size(), sm->St.size());
     size_t paintedCards = 0;
     for (size_t i = 0; i < sm->St.size(); ++i)
@@ -124,6 +129,56 @@ TEST(ReplayScene, TheReplayEndsOnTheFinishedPictureByteForByte) {
                 last);
     ASSERT_EQ(last.byteSize(), end.canvas->tex->byteSize());
     EXPECT_EQ(differing(last, *end.canvas->tex), 0u);
+  }
+}
+
+// A picture left after its first stencil and continued at the next start:
+// the replay starts from the picture as it was put back and still ends on
+// the finished one.
+TEST(ReplayScene, AContinuedPictureReplaysToTheFinishedPicture) {
+  // Left after the first stencil, and after a stroke on the second, whose
+  // card comes back painted.
+  const std::string leftAt[] = {
+      "autoplay 1\nseconds 2\n",
+      "autoplay 1\nseconds 2\ntap \"GamePlay/Levels/Уровень 2/Palette 1/Colour 0\"\n"
+      "seconds 0.5\npress-pixel 150 100\nmove-pixel 150 140\nmove-pixel 160 180\n"
+      "move-pixel 170 220\nrelease\nseconds 1\n"};
+  for (const std::string& left : leftAt) {
+    SCOPED_TRACE(left);
+    test::TempDir tmp("pindora-replay-resume");
+    RunnerOptions options;
+    options.scene = PINDORA_SOURCE_DIR "/content/scene/game.json";
+    options.store = (tmp.path() / "store.db").string();
+    auto run = [](Runner& r, const std::string& script) {
+      std::istringstream in(script);
+      std::ostringstream out, err;
+      EXPECT_EQ(r.runScript(in, "test", out, err), Runner::kOk) << err.str();
+    };
+    {
+      Runner first(options);
+      std::ostringstream err;
+      ASSERT_TRUE(first.start(err)) << err.str();
+      first.store().setInt("actualLevel", 2);
+      first.store().setInt("MaxLevel", 2);
+      first.scene().loadScene();
+      run(first, "tap MenuCanvas/Play\n" + left);
+      ASSERT_TRUE(first.finish(err)) << err.str();
+    }
+    ASSERT_TRUE(fs::exists(tmp.path() / "resume.bin"));
+    Runner second(options);
+    std::ostringstream err;
+    ASSERT_TRUE(second.start(err)) << err.str();
+    run(second, "tap MenuCanvas/Continue\nseconds 3\nautoplay\nframes 90\n");
+    AutoPaintMe* canvas = second.scene().findWithTag("Drawing")->get<AutoPaintMe>();
+    ASSERT_FALSE(canvas->timeLapse.empty());
+    TimeLapse::Replay replay(canvas->timeLapse.record());
+    EXPECT_GT(differing(replay.picture(), *canvas->WhiteTexture), 0u)
+        << "the replay starts from the picture put back";
+    replay.stepTo(replay.total());
+    Texture last(replay.picture());
+    const Object* saver = second.scene().find("PlayCanvas/End/Share/SaveToDevice");
+    replayFrame(replay.picture(), saver->get<PictureSaver>()->Line.get(), last);
+    EXPECT_EQ(differing(last, *canvas->tex), 0u);
   }
 }
 
