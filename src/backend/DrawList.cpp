@@ -8,33 +8,6 @@
 
 namespace pindora {
 
-enum DrawList::Op : uint32_t {
-  kProgram,
-  kUniform1i,
-  kUniform1f,
-  kUniform2f,
-  kUniform3f,
-  kUniform4f,
-  kUniformMat3,
-  kUniformMat4,
-  kTextureId,     // unit, GL name, content (two words)
-  kTextureScene,  // unit, index, version (two words)
-  kVertexArray,   // vao, owner index + 1 (0: none)
-  kDrawTriangles,
-  kDrawQuad,
-  kEnable,
-  kDepthMask,
-  kColourMask,
-  kDepthFunc,
-  kStencilFunc,
-  kStencilOp,
-  kBlendAlpha,
-  kViewport,
-  kClear,   // mask, then four floats
-  kTarget,  // texture index + 1 (0: the screen)
-  kReadBack,
-};
-
 namespace {
 
 uint32_t bits(float f) {
@@ -199,6 +172,18 @@ void DrawList::readBack(const TexturePtr& t) {
   op(kReadBack, {textureRef(t)});
 }
 
+void DrawList::bounds(const Rect& r) {
+  op(kBounds, {static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y),
+               static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height)});
+}
+
+void DrawList::uvMap(uint32_t units, const Mat4& uvToClip) {
+  words_.push_back(kUvMap);
+  words_.push_back(units);
+  const float* v = glm::value_ptr(uvToClip);
+  for (int i = 0; i < 16; ++i) words_.push_back(bits(v[i]));
+}
+
 void DrawList::run(GlTextures& textures, GLuint screen) const {
   const uint32_t* w = words_.data();
   const uint32_t* end = w + words_.size();
@@ -313,6 +298,12 @@ void DrawList::run(GlTextures& textures, GLuint screen) const {
         break;
       case kReadBack:
         textures.readBack(textures_[*w++]);
+        break;
+      case kBounds:
+        w += 4;
+        break;
+      case kUvMap:
+        w += 17;
         break;
     }
   }
