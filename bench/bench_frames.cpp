@@ -169,7 +169,18 @@ void BM_PaintingFrame(benchmark::State& state) {
     // Frames while the pointer is down on the picture; the bot lifts it
     // between strokes, those frames count too (the screen still moves).
     double cpu0 = cpuSeconds();
-    std::vector<double> play = periods(240, [&] { g.presenter.frame(scene, dt); });
+    // How much of the screen the frames drew again.
+    double drawnShare = 0;
+    int whole = 0;
+    const GlRenderer& renderer = g.presenter.renderer();
+    const double screen = static_cast<double>(g.presenter.window().drawableWidth()) *
+                          g.presenter.window().drawableHeight();
+    std::vector<double> play = periods(240, [&] {
+      g.presenter.frame(scene, dt);
+      if (!g.presenter.drewLastFrame()) return;
+      whole += renderer.lastRunWhole() ? 1 : 0;
+      for (const Rect& r : renderer.lastDamage()) drawnShare += r.width * double(r.height) / screen;
+    });
     const double playCpu = (cpuSeconds() - cpu0) / 240;
     Floor floor;
     if (!floor.build(g.presenter.window().isGles())) {
@@ -195,6 +206,8 @@ void BM_PaintingFrame(benchmark::State& state) {
     state.counters["cpu_ms"] = playCpu * 1e3;
     state.counters["floor_cpu_ms"] = floorCpu * 1e3;
     state.counters["x_floor_cpu"] = floorCpu > 0 ? playCpu / floorCpu : 0;
+    state.counters["drawn_share"] = drawnShare / 240;
+    state.counters["whole_frames"] = whole;
   }
 }
 BENCHMARK(BM_PaintingFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
