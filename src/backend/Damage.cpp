@@ -79,6 +79,7 @@ Damage::Parsed Damage::parse(const DrawList& list, int width, int height) {
   uint32_t viewport[2] = {0, 0};
   Rect pendingBounds = whole;
   bool haveBounds = false;
+  Rect pendingClip = whole;
   uint32_t mapped = 0;
   Mat4 uvToClip{1};
 
@@ -100,7 +101,9 @@ Damage::Parsed Damage::parse(const DrawList& list, int width, int height) {
   auto emit = [&](uint64_t opHash) {
     Draw d;
     d.key = stateKey(opHash);
-    d.bounds = haveBounds ? pendingBounds.intersected(whole) : whole;
+    // A clipped draw writes nothing outside its clip: clipped the same,
+    // two draws of the same state are the same.
+    d.bounds = (haveBounds ? pendingBounds : whole).intersected(pendingClip);
     for (int i = 0; i < kUnits; ++i) {
       d.scene[i] = units[i].scene;
       d.version[i] = units[i].version;
@@ -109,6 +112,7 @@ Damage::Parsed Damage::parse(const DrawList& list, int width, int height) {
     d.uvToClip = uvToClip;
     p.draws.push_back(d);
     haveBounds = false;
+    pendingClip = whole;
     mapped = 0;
   };
 
@@ -210,11 +214,18 @@ Damage::Parsed Damage::parse(const DrawList& list, int width, int height) {
         w += 2;
         break;
       case DrawList::kClear: {
-        // Clears the whole screen, clipped like a draw.
+        // Clears the whole screen (a pending clip waits for its draw).
         uint64_t h = o;
         for (int i = 0; i < 5; ++i) h = mix(h, w[i]);
+        const Rect clip = pendingClip;
+        const bool bounded = haveBounds;
+        const uint32_t units = mapped;
         haveBounds = false;
+        pendingClip = whole;
         emit(h);
+        pendingClip = clip;
+        haveBounds = bounded;
+        mapped = units;
         w += 5;
         break;
       }
@@ -229,6 +240,12 @@ Damage::Parsed Damage::parse(const DrawList& list, int width, int height) {
         pendingBounds = {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
                          static_cast<int>(w[3])};
         haveBounds = true;
+        w += 4;
+        break;
+      case DrawList::kClip:
+        pendingClip = Rect{static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
+                           static_cast<int>(w[3])}
+                          .intersected(whole);
         w += 4;
         break;
       case DrawList::kUvMap: {

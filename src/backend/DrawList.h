@@ -66,9 +66,13 @@ class DrawList {
   // bits are set: texture coordinates (u, v, 0, 1) to clip space, so that a
   // changed rectangle of such a texture can be found on screen.
   void uvMap(uint32_t units, const Mat4& uvToClip);
+  // Limits the next draw call to a rectangle of pixels, outside which it is
+  // known to leave the target as it was (transparent texels, say).
+  void clip(const Rect& r);
 
-  // screen is the framebuffer that stands for the screen.
-  void run(GlTextures& textures, GLuint screen) const;
+  // screen is the framebuffer that stands for the screen. With scissor the
+  // list draws only inside that rectangle (the scissor test on).
+  void run(GlTextures& textures, GLuint screen, const Rect* scissor = nullptr) const;
 
  private:
   friend class Damage;
@@ -99,6 +103,7 @@ class DrawList {
     kReadBack,
     kBounds,  // x, y, width, height
     kUvMap,   // unit bits, then sixteen floats
+    kClip,    // x, y, width, height
   };
   void op(Op o, std::initializer_list<uint32_t> args);
   void floats(Op o, GLint location, const float* v, int n);

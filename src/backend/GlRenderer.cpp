@@ -159,18 +159,24 @@ static uint32_t unitsAtUv(ShaderMode mode) {
   return mode == ShaderMode::GalleryPicture ? 0b111u : 0b1u;
 }
 
+// A flat mesh's vertex coordinates (s, t, 0, 1) to its own space.
+static bool flatFace(const GlMeshes::Buffers& b, Mat4& out) {
+  if (!b.flat) return false;
+  out = Mat4(1);
+  out[0] = Vec4(b.u, 0);
+  out[1] = Vec4(b.v, 0);
+  out[2] = Vec4(0);
+  out[3] = Vec4(b.origin, 1);
+  return true;
+}
+
 // Tells the list where the draw that follows can write and, for a flat
 // mesh, how its texture coordinates land on the screen.
 static void markDraw(DrawList& out, const GlMeshes::Buffers& b, const Mat4& toClip, int width,
                      int height, float grow, Vec4 uvRect, uint32_t units) {
   out.bounds(boundsOf(b, toClip, width, height, grow));
-  Mat4 uv;
-  if (!b.flat || !units || !Damage::fromUv(uvRect, uv)) return;
-  Mat4 face(1);
-  face[0] = Vec4(b.u, 0);
-  face[1] = Vec4(b.v, 0);
-  face[2] = Vec4(0);
-  face[3] = Vec4(b.origin, 1);
+  Mat4 uv, face;
+  if (!units || !Damage::fromUv(uvRect, uv) || !flatFace(b, face)) return;
   out.uvMap(units, toClip * face * uv);
 }
 
@@ -253,6 +259,38 @@ void GlRenderer::drawOutline(const MeshRenderer& r, const Outline& o, const View
   out.enable(GL_STENCIL_TEST, false);
 }
 
+Rect GlRenderer::visibleTexels(const TexturePtr& t) {
+  const Rect all{0, 0, t->width(), t->height()};
+  // The bytes must be those the GPU will show: none written since the last
+  // upload, none read back from a camera's drawing this frame.
+  if (t->format() != TextureFormat::RGBA8 || t->changedSinceUpload() ||
+      std::find(targets_.begin(), targets_.end(), t.get()) != targets_.end()) {
+    visible_.erase(t.get());
+    return all;
+  }
+  Visible& v = visible_[t.get()];
+  if (v.texture.lock() == t && v.version == t->uploadVersion()) return v.rect;
+  const uint8_t* px = static_cast<const Texture&>(*t).data();
+  const int w = t->width(), h = t->height();
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = px + static_cast<size_t>(y) * w * 4 + 3;
+    int first = 0;
+    while (first < w && row[first * 4] == 0) ++first;
+    if (first == w) continue;
+    int last = w - 1;
+    while (row[last * 4] == 0) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  v.texture = t;
+  v.version = t->uploadVersion();
+  v.rect = x1 < 0 ? Rect{} : Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  return v.rect;
+}
+
 void GlRenderer::drawSprite(const SpriteRenderer& r, const View& v) {
   const Sprite& s = *r.sprite;
   if (!s.texture) return;
@@ -266,6 +304,17 @@ void GlRenderer::drawSprite(const SpriteRenderer& r, const View& v) {
   if (r.flipX) uv = Vec4(uv.x + uv.z, uv.y, -uv.z, uv.w);
   if (r.flipY) uv = Vec4(uv.x, uv.y + uv.w, uv.z, -uv.w);
   const ShaderMode mode = modeOf(r.material.get());
+  // In these modes a texel of alpha 0 comes out at alpha 0 and leaves the
+  // pixel under it as it was: only the part around the visible texels
+  // needs drawing (one texel more, for the filtering).
+  Rect shown;
+  if (mode == ShaderMode::Default || mode == ShaderMode::Gray || mode == ShaderMode::Unlit) {
+    const Rect seen = visibleTexels(s.texture).intersected(s.rect);
+    if (seen.empty()) return;
+    if (seen != s.rect && partial_) {
+      shown = {seen.x - 1, seen.y - 1, seen.width + 2, seen.height + 2};
+    }
+  }
   useWorld(mode, false, false);
   out_->uniform(u_.model, model);
   out_->uniform(u_.normalMat, normalMatrix(model));
@@ -273,7 +322,16 @@ void GlRenderer::drawSprite(const SpriteRenderer& r, const View& v) {
   out_->uniform(u_.outline, 0);
   setMaterial(r.material.get(), r.colour, s.texture);
   bindMesh(*b, nullptr);
-  markDraw(*out_, *b, v.viewProj * model, v.width, v.height, Damage::kMargin, uv, unitsAtUv(mode));
+  const Mat4 toClip = v.viewProj * model;
+  markDraw(*out_, *b, toClip, v.width, v.height, Damage::kMargin, uv, unitsAtUv(mode));
+  Mat4 fromUv, face;
+  if (!shown.empty() && Damage::fromUv(uv, fromUv) && flatFace(*b, face)) {
+    const float u0 = shown.x / tw, v0 = shown.y / th;
+    const float u1 = (shown.x + shown.width) / tw, v1 = (shown.y + shown.height) / th;
+    const Vec3 corners[] = {{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}};
+    out_->clip(
+        Damage::project(toClip * face * fromUv, corners, v.width, v.height, Damage::kMargin));
+  }
   out_->drawTriangles(b->indexCount);
 }
 
@@ -499,6 +557,10 @@ void GlRenderer::record(Scene& scene, int width, int height, DrawList& out) {
   }
   std::stable_sort(cams.begin(), cams.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  targets_.clear();
+  for (Camera* c : cams) {
+    if (c->targetTexture) targets_.push_back(c->targetTexture.get());
+  }
 
   // Render-texture cameras first: the screen may show what they drew.
   for (Camera* c : cams) {
@@ -589,7 +651,7 @@ void GlRenderer::run(const DrawList& list, int width, int height) {
     glEnable(GL_SCISSOR_TEST);
     for (const Rect& r : damage_) {
       glScissor(r.x, r.y, r.width, r.height);
-      list.run(*textures_, buffer);
+      list.run(*textures_, buffer, &r);
     }
     glDisable(GL_SCISSOR_TEST);
   }
@@ -606,6 +668,7 @@ void GlRenderer::run(const DrawList& list, int width, int height) {
   if (frames_ % 120 == 0) {
     textures_->collect();
     meshes_->collect();
+    std::erase_if(visible_, [](const auto& e) { return e.second.texture.expired(); });
   }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "backend/DrawList.h"
 #include "backend/GlMeshes.h"
@@ -40,12 +41,15 @@ class GlRenderer {
   // differently from the last one are drawn again, then the buffer is
   // copied to the window whole.
   void run(const DrawList& list, int width, int height);
-  // Off: every frame drawn whole (for comparisons; the picture is the same).
+  // Off: every frame, and every draw in it, drawn whole (for comparisons;
+  // the picture is the same).
   void setPartialRedraw(bool on) { partial_ = on; }
   // What the last run drew: its rectangles, and whether that was the
   // whole frame.
   const std::vector<Rect>& lastDamage() const { return damage_; }
   bool lastRunWhole() const { return wholeFrame_; }
+  // The list last run, as it stands in the kept buffer.
+  const DrawList& shownList() const { return shown_; }
   // record and run.
   void draw(Scene& scene, int width, int height);
   // Multisampling through an offscreen framebuffer of that many samples
@@ -116,6 +120,9 @@ class GlRenderer {
   void drawMesh(const MeshRenderer& r, const View& v, bool opaquePass = false);
   void drawOutline(const MeshRenderer& r, const Outline& o, const View& v);
   void drawSprite(const SpriteRenderer& r, const View& v);
+  // The smallest rectangle of t's texels holding every one of alpha above
+  // 0 (empty when there is none), kept until t changes.
+  Rect visibleTexels(const TexturePtr& t);
   void drawTextMesh(const TextMesh& t, const View& v);
   void bindTexture(int unit, const TexturePtr& t, GLuint fallback);
   void bindMesh(const GlMeshes::Buffers& b, const MeshPtr& owner);
@@ -143,6 +150,14 @@ class GlRenderer {
   std::vector<Rect> damage_;
   bool wholeFrame_ = true;
   std::string overlay_;
+  struct Visible {
+    std::weak_ptr<Texture> texture;
+    uint64_t version = 0;
+    Rect rect;
+  };
+  std::unordered_map<const Texture*, Visible> visible_;
+  // What the frame's cameras draw into (and read back).
+  std::vector<const Texture*> targets_;
   std::set<std::string> warnedShaders_;
   bool warnedKind_ = false;
   uint64_t frames_ = 0;
