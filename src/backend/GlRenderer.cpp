@@ -602,7 +602,11 @@ void GlRenderer::record(Scene& scene, int width, int height, DrawList& out) {
 
 GLuint GlRenderer::frameBuffer(int width, int height, bool& remade) {
   remade = bufferWidth_ != width || bufferHeight_ != height || bufferSamples_ != samples_;
-  if (!remade) return samples_ > 1 ? msFbo_ : fbo_;
+  if (!remade) return bufferBroken_ ? 0 : samples_ > 1 ? msFbo_ : fbo_;
+  bufferWidth_ = width;
+  bufferHeight_ = height;
+  bufferSamples_ = samples_;
+  bufferBroken_ = false;
   const GLsizei samples = samples_ > 1 ? samples_ : 0;
   if (samples_ > 1) {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -623,13 +627,12 @@ GLuint GlRenderer::frameBuffer(int width, int height, bool& remade) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // Tried again only at another size.
     logWarning("the offscreen frame cannot be drawn into; drawing straight to the window");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    bufferBroken_ = true;
     return 0;
   }
-  bufferWidth_ = width;
-  bufferHeight_ = height;
-  bufferSamples_ = samples_;
   return fbo;
 }
 
@@ -695,6 +698,7 @@ void GlRenderer::releaseBuffers() {
   if (depth_) glDeleteRenderbuffers(1, &depth_);
   msFbo_ = fbo_ = colour_ = depth_ = 0;
   bufferWidth_ = bufferHeight_ = bufferSamples_ = 0;
+  bufferBroken_ = false;
   samples_ = 0;
   shown_.reset();
 }

@@ -144,6 +144,7 @@ class GlRenderer {
   int samples_ = 0;
   GLuint msFbo_ = 0, fbo_ = 0, colour_ = 0, depth_ = 0;
   int bufferWidth_ = 0, bufferHeight_ = 0, bufferSamples_ = 0;
+  bool bufferBroken_ = false;
   // The last list run, and what it drew.
   DrawList shown_;
   bool partial_ = true;
