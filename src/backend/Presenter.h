@@ -72,6 +72,9 @@ class Presenter {
   // Runs after the player's input is read and before the scene steps, so a
   // bot can set the pointer for the frame.
   void setBeforeStep(std::function<void(Scene&)> hook) { beforeStep_ = std::move(hook); }
+  // Runs after a frame is drawn and before it is shown, with the scene as it
+  // was drawn: for tests that look at the drawing.
+  void setAfterDraw(std::function<void(Scene&)> hook) { afterDraw_ = std::move(hook); }
   // The keys of the frame being run, for that hook.
   const KeyActions& keys() const { return keys_; }
 
@@ -95,6 +98,7 @@ class Presenter {
   InputPump input_;
   KeyActions keys_;
   std::function<void(Scene&)> beforeStep_;
+  std::function<void(Scene&)> afterDraw_;
   // What is on screen, and the frame being recorded.
   DrawList shown_, next_;
   bool drew_ = false;

@@ -1,16 +1,20 @@
 // Drawing only what changed must leave the picture drawing everything would:
-// the damage of two recorded frames, and under Xvfb a run of frames (paint,
-// cards moving, a fade, a resize) drawn in part and whole, pixel for pixel.
+// the damage of two recorded frames, and under Xvfb runs of frames (a scene
+// of paint, cards moving, a fade and a resize; the game played by its bot)
+// drawn in part and whole, pixel for pixel.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cmath>
+#include <iostream>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/Autoplay.h"
+#include "app/Runner.h"
 #include "backend/Damage.h"
 #include "backend/GlTextures.h"
 #include "backend/Presenter.h"
@@ -222,6 +226,23 @@ struct WholeFrame {
   }
 };
 
+// The number of bytes where a frame drawn in part differs from it drawn
+// whole, and where the first lies.
+::testing::AssertionResult sameFrame(Scene& scene, Presenter& presenter, WholeFrame& whole,
+                                     const Texture& shot, int frame) {
+  const int w = shot.width(), h = shot.height();
+  const std::vector<uint8_t> want = whole.draw(scene, presenter.renderer(), w, h);
+  const uint8_t* got = shot.data();
+  size_t differ = 0, first = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (want[i] != got[i] && differ++ == 0) first = i / 4;
+  }
+  if (differ == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "frame " << frame << ": " << differ << " bytes differ, the first at (" << first % w
+         << ", " << first / w << ")";
+}
+
 // A texture of a colour with a clear margin of width margin.
 TexturePtr card(int w, int h, int margin, Colour c) {
   auto t = std::make_shared<Texture>(w, h);
@@ -330,18 +351,48 @@ TEST(ScreenDamage, FramesDrawnInPartMatchFramesDrawnWhole) {
     TexturePtr shot;
     presenter.frame(scene, 1.0f / 60, &shot);
     partial += presenter.renderer().lastRunWhole() ? 0 : 1;
-    const int w = shot->width(), h = shot->height();
-    const std::vector<uint8_t> want = whole.draw(scene, presenter.renderer(), w, h);
-    const uint8_t* got = shot->data();
-    size_t differ = 0, first = 0;
-    for (size_t i = 0; i < want.size(); ++i) {
-      if (want[i] != got[i] && differ++ == 0) first = i / 4;
-    }
-    ASSERT_EQ(differ, 0u) << "frame " << frame << ": first at (" << first % w << ", " << first / w
-                          << ")";
+    ASSERT_TRUE(sameFrame(scene, presenter, whole, *shot, frame));
   }
   // Most frames drew only a part; the fade's and the resize's were whole.
   EXPECT_GT(partial, 50);
+}
+
+// The game itself, from the menu into play with the bot painting: fades,
+// cards swinging in, the camera moving, strokes, the cursor.
+TEST(ScreenDamage, TheGameDrawnInPartMatchesItDrawnWhole) {
+  Presenter presenter;
+  PresenterOptions o;
+  o.window.vsync = false;
+  o.audio = false;
+  std::string error;
+  ASSERT_TRUE(presenter.open(o, &error)) << error;
+  RunnerOptions ro;
+  ro.seed = 1;
+  ro.width = presenter.window().drawableWidth();
+  ro.height = presenter.window().drawableHeight();
+  Runner runner(ro);
+  ASSERT_TRUE(runner.start(std::cerr));
+  Scene& scene = runner.scene();
+  Autoplay bot(runner);
+  presenter.setBeforeStep([&bot](Scene& s) { bot.drive(s); });
+  WholeFrame whole;
+  int partial = 0, painting = 0, frame = 0;
+  // Each frame as the window drew it, against it drawn whole, before the
+  // scene moves on.
+  ::testing::AssertionResult same = ::testing::AssertionSuccess();
+  presenter.setAfterDraw([&](Scene& s) {
+    partial += presenter.renderer().lastRunWhole() ? 0 : 1;
+    TexturePtr shot = presenter.readScreen();
+    if (same) same = sameFrame(s, presenter, whole, *shot, frame);
+  });
+  for (; frame < 600 && painting < 200 && same; ++frame) {
+    presenter.frame(scene, 1.0f / 60);
+    Object* pressed = scene.pressedObject();
+    if (painting || (pressed && pressed->compareTag("Drawing"))) ++painting;
+  }
+  ASSERT_TRUE(same);
+  EXPECT_GE(painting, 200) << "the bot did not paint";
+  EXPECT_GT(partial, 100);
 }
 
 }  // namespace
