@@ -196,7 +196,16 @@ void DrawList::run(GlTextures& textures, GLuint screen, const Rect* scissor) con
   // A clip narrows the scissor for one draw, then the scissor is put back.
   bool clipped = false;
   Rect clip;
+  // A draw whose bounds miss the scissor would write nothing: it is not sent.
+  bool bounded = false;
+  Rect bounds;
   auto draw = [&](auto&& call) {
+    const bool outside = bounded && scissor && bounds.intersected(*scissor).empty();
+    bounded = false;
+    if (outside) {
+      clipped = false;
+      return;
+    }
     if (!clipped) {
       call();
       return;
@@ -327,6 +336,9 @@ void DrawList::run(GlTextures& textures, GLuint screen, const Rect* scissor) con
         textures.readBack(textures_[*w++]);
         break;
       case kBounds:
+        bounded = true;
+        bounds = {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
+                  static_cast<int>(w[3])};
         w += 4;
         break;
       case kUvMap:
