@@ -38,20 +38,25 @@ bool GlRenderer::init(bool gles, std::string* error) {
   gles_ = gles;
   // The plain kind is built now, so a driver that cannot build the shader
   // says so at start; the others on first use.
-  if (!worldProgram(ShaderMode::Default, false, false, error)) return false;
+  if (!worldProgram(ShaderMode::Default, false, false, true, error)) return false;
   if (!ui_->init(gles, error)) return false;
   return true;
 }
 
 GlRenderer::WorldProgram* GlRenderer::worldProgram(ShaderMode mode, bool lit, bool outline,
-                                                   std::string* error) {
-  // An outline is one colour whatever its mesh's material.
-  const int key = outline ? -1 : static_cast<int>(mode) * 2 + (lit ? 1 : 0);
+                                                   bool textured, std::string* error) {
+  // An outline is one colour whatever its mesh's material; the other modes
+  // read their textures anyway.
+  if (mode != ShaderMode::Default && mode != ShaderMode::Gray && mode != ShaderMode::Unlit) {
+    textured = true;
+  }
+  const int key = outline ? -1 : (static_cast<int>(mode) * 2 + (lit ? 1 : 0)) * 2 + textured;
   auto it = worlds_.find(key);
   if (it != worlds_.end()) return it->second.get();
   const std::string defines = "#define MODE " + std::to_string(static_cast<int>(mode)) +
                               "\n#define LIT " + (lit ? "1" : "0") + "\n#define OUTLINE " +
-                              (outline ? "1" : "0") + "\n";
+                              (outline ? "1" : "0") + "\n#define TEXTURED " +
+                              (textured ? "1" : "0") + "\n";
   auto w = std::make_unique<WorldProgram>();
   const std::string fragment = defines + shaders::kWorldFragment;
   if (!w->program.build(shaders::kWorldVertex, fragment.c_str(), gles_, error)) return nullptr;
@@ -65,14 +70,14 @@ GlRenderer::WorldProgram* GlRenderer::worldProgram(ShaderMode mode, bool lit, bo
   return worlds_.emplace(key, std::move(w)).first->second.get();
 }
 
-void GlRenderer::useWorld(ShaderMode mode, bool lit, bool outline) {
+void GlRenderer::useWorld(ShaderMode mode, bool lit, bool outline, bool textured) {
   std::string error;
-  WorldProgram* w = worldProgram(mode, lit, outline, &error);
+  WorldProgram* w = worldProgram(mode, lit, outline, textured, &error);
   if (!w) {
     if (!warnedKind_)
       logWarning("a shader kind does not build, drawn with the plain one: " + error);
     warnedKind_ = true;
-    w = worlds_.at(static_cast<int>(ShaderMode::Default) * 2).get();
+    w = worlds_.at(static_cast<int>(ShaderMode::Default) * 4 + 1).get();
   }
   if (w == world_) return;
   world_ = w;
@@ -199,7 +204,10 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const View& v, bool opaquePass)
   if (!b) return;
   Mat4 model = r.object().localToWorld();
   const ShaderMode mode = modeOf(r.material.get());
-  useWorld(mode, r.lit && mode != ShaderMode::Unlit, false);
+  // Without a main texture the white one stands in: multiplying by it
+  // changes nothing, so the shader need not read it.
+  const bool textured = r.material && r.material->texture("_MainTex");
+  useWorld(mode, r.lit && mode != ShaderMode::Unlit, false, textured);
   out_->uniform(u_.model, model);
   out_->uniform(u_.normalMat, normalMatrix(model));
   out_->uniform(u_.uvRect, Vec4(0, 0, 1, 1));

@@ -105,8 +105,11 @@ class GlRenderer {
   void beginWorldPass(const View& v);
   // The shader kind for a mode (made on first use; null when it does not
   // build), and making it the one the draws that follow use.
-  WorldProgram* worldProgram(ShaderMode mode, bool lit, bool outline, std::string* error);
-  void useWorld(ShaderMode mode, bool lit, bool outline);
+  // textured false: the main texture is the white one, and the modes that
+  // only multiply by it skip reading it.
+  WorldProgram* worldProgram(ShaderMode mode, bool lit, bool outline, bool textured,
+                             std::string* error);
+  void useWorld(ShaderMode mode, bool lit, bool outline, bool textured = true);
   // The material's mode; an unknown shader name warns once.
   ShaderMode modeOf(const Material* m);
   void drawItems(const std::vector<Item>& opaque, const std::vector<Item>& blended, const View& v);

@@ -40,7 +40,7 @@ void main() {
 }
 )";
 
-// Built once per kind of draw, with MODE (0 to 5), LIT (0 or 1) and OUTLINE
+// Built once per kind of draw, with MODE (0 to 5), LIT, OUTLINE and TEXTURED
 // (0 or 1) defined in front: a software rasteriser runs every branch of a
 // shader for every pixel, so each draw gets only its own.
 inline constexpr const char* kWorldFragment = R"(
@@ -77,8 +77,10 @@ void main() {
   c = vec4(rgb * uColour.rgb, uColour.a);
 #elif MODE == 5
   c = vec4(uColour.rgb, uColour.a * texture(uMainTex, vUv).a);
-#else
+#elif TEXTURED
   c = uColour * texture(uMainTex, vUv);
+#else
+  c = uColour;
 #endif
 #if MODE == 3
   float l = dot(c.rgb, vec3(0.299, 0.587, 0.114));
