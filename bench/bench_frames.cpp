@@ -6,7 +6,10 @@
 // frame (input, step, drawing, swap), beside the floor: a program of ours in
 // the same window that draws one full-window textured quad and swaps, timed
 // in the same run. Target: median at most 3 x the floor's, p99 at most 4 x.
-// Beside the periods, the processor time per frame of both.
+// Beside the periods, the processor time per frame of both, and the frames
+// apart: those drawn whole (the camera moving: every pixel changes) and
+// those where only the changed rectangles were drawn again (drawn_share:
+// the part of the screen drawn, on average).
 //
 // BM_StillMenu: the menu after its fade, left alone for a few seconds in the
 // live loop. Target: at most 1 swap a second and 3 % of one core (the
