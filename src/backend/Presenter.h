@@ -6,7 +6,7 @@
 // A frame is drawn only when what it would draw differs from what is on
 // screen: the renderer records the frame (every transform, colour, text,
 // texture version and draw call) and an equal record means an equal
-// picture. Components need not report activity: whatever they change that
+// picture; a differing one is drawn again only where it differs. Components need not report activity: whatever they change that
 // shows, shows in the record. While nothing changes and the pointer is up,
 // run() waits for events with a timeout and steps the scene at a low rate
 // by the real time passed, so timers and fixed steps keep their meaning.
