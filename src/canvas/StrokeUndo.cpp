@@ -48,33 +48,39 @@ size_t lastDiff(const uint8_t* a, const uint8_t* b, size_t n) {
   return i == 0 ? n : i - 1;
 }
 
-// The smallest block holding every pixel where now differs from before. A
-// row that differs is searched only outside the columns already found.
-Rect changedBlock(const Texture& now, const std::vector<uint8_t>& before) {
+// The smallest block inside region holding every pixel where now differs
+// from before. A row that differs is searched only outside the columns
+// already found.
+Rect changedBlock(const Texture& now, const std::vector<uint8_t>& before, Rect region) {
+  region = region.intersected({0, 0, now.width(), now.height()});
+  if (region.empty()) return {};
   const size_t row = rowBytes(now);
   const size_t ch = static_cast<size_t>(now.channels());
+  const size_t from = static_cast<size_t>(region.x) * ch;
+  const size_t span = static_cast<size_t>(region.width) * ch;
   const uint8_t* a = now.data();
   const uint8_t* b = before.data();
-  size_t lo = row, hi = 0;  // byte columns [lo, hi) found so far
+  size_t lo = span, hi = 0;  // byte columns [lo, hi) of the region found so far
   int y0 = -1, y1 = -1;
-  for (int y = 0; y < now.height(); ++y) {
-    const uint8_t* ra = a + y * row;
-    const uint8_t* rb = b + y * row;
-    if (std::memcmp(ra, rb, row) == 0) continue;
+  for (int y = region.y; y < region.y + region.height; ++y) {
+    const uint8_t* ra = a + y * row + from;
+    const uint8_t* rb = b + y * row + from;
+    if (std::memcmp(ra, rb, span) == 0) continue;
     if (y0 < 0) y0 = y;
     y1 = y;
     if (lo > 0) {
       const size_t f = firstDiff(ra, rb, lo);
       if (f < lo) lo = f;
-      if (hi == 0) hi = lastDiff(ra, rb, row) + 1;
+      if (hi == 0) hi = lastDiff(ra, rb, span) + 1;
     }
-    if (hi < row) {
-      const size_t l = lastDiff(ra + hi, rb + hi, row - hi);
-      if (l < row - hi) hi = hi + l + 1;
+    if (hi < span) {
+      const size_t l = lastDiff(ra + hi, rb + hi, span - hi);
+      if (l < span - hi) hi = hi + l + 1;
     }
   }
   if (y0 < 0) return {};
-  const int x0 = static_cast<int>(lo / ch), x1 = static_cast<int>((hi - 1) / ch);
+  const int x0 = region.x + static_cast<int>(lo / ch);
+  const int x1 = region.x + static_cast<int>((hi - 1) / ch);
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
@@ -140,8 +146,12 @@ void StrokeUndo::onPointerRelease() {
   Entry e;
   e.stencil = shadowStencil_;
   e.calls = APM->timeLapse.strokeStart();
-  Rect block = changedBlock(pic, *picture_);
-  if (shadowCard_) block = block.united(changedBlock(*shadowCard_, *card_));
+  // Every write marks what it touched, so only that is compared: the whole
+  // of both textures would cost more than the stroke end may.
+  Rect written = pic.takeWrittenRect();
+  if (shadowCard_) written = written.united(shadowCard_->takeWrittenRect());
+  Rect block = changedBlock(pic, *picture_, written);
+  if (shadowCard_) block = block.united(changedBlock(*shadowCard_, *card_, written));
   if (!block.empty()) {
     e.block = block;
     copyOut(picture_->data(), pic, block, e.picture);
@@ -249,6 +259,9 @@ void StrokeUndo::copyAll() {
       cardTexture_ && cardTexture_->width() == pic.width() && cardTexture_->height() == pic.height()
           ? cardTexture_.get()
           : nullptr;
+  // What was written before this copy is in it.
+  shadowPicture_->takeWrittenRect();
+  if (shadowCard_) shadowCard_->takeWrittenRect();
   // New buffers: a reader of the old ones keeps them.
   picture_ = std::make_shared<Bytes>(pic.data(), pic.data() + pic.byteSize());
   if (shadowCard_) {
