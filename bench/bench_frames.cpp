@@ -9,7 +9,10 @@
 // Beside the periods, the processor time per frame of both, and the frames
 // apart: those drawn whole (the camera moving: every pixel changes) and
 // those where only the changed rectangles were drawn again (drawn_share:
-// the part of the screen drawn, on average).
+// the part of the screen drawn, on average). The bot colours a card in
+// under two seconds, so the 240 frames hold a card change and its camera
+// flight; x_floor_stroke_* are the frames with the pointer down on the
+// picture alone, what a child painting for longer sees.
 //
 // BM_StillMenu: the menu after its fade, left alone for a few seconds in the
 // live loop. Target: at most 1 swap a second and 3 % of one core (the
@@ -181,8 +184,12 @@ void BM_PaintingFrame(benchmark::State& state) {
     const GlRenderer& renderer = g.presenter.renderer();
     const double screen = static_cast<double>(g.presenter.window().drawableWidth()) *
                           g.presenter.window().drawableHeight();
+    // Frames that draw a stroke: the pointer down on the picture.
+    std::vector<bool> strokeFrame;
     std::vector<double> play = periods(240, [&] {
       const double c0 = cpuSeconds();
+      Object* down = scene.pressedObject();
+      strokeFrame.push_back(down && down->compareTag("Drawing"));
       g.presenter.frame(scene, dt);
       wholeFrame.push_back(g.presenter.drewLastFrame() && renderer.lastRunWhole());
       (wholeFrame.back() ? wholeCpu : partCpu) += cpuSeconds() - c0;
@@ -199,9 +206,10 @@ void BM_PaintingFrame(benchmark::State& state) {
     cpu0 = cpuSeconds();
     std::vector<double> base = periods(240, [&] { floor.frame(g.presenter.window()); });
     const double floorCpu = (cpuSeconds() - cpu0) / 240;
-    std::vector<double> wholePeriods, partPeriods;
+    std::vector<double> wholePeriods, partPeriods, strokePeriods;
     for (size_t i = 10; i < play.size(); ++i) {
       (wholeFrame[i] ? wholePeriods : partPeriods).push_back(play[i]);
+      if (strokeFrame[i]) strokePeriods.push_back(play[i]);
     }
     // The first frames warm caches up.
     play.erase(play.begin(), play.begin() + 10);
@@ -224,6 +232,10 @@ void BM_PaintingFrame(benchmark::State& state) {
     state.counters["whole_median_ms"] = percentile(wholePeriods, 0.5) * 1e3;
     state.counters["part_median_ms"] = percentile(partPeriods, 0.5) * 1e3;
     state.counters["part_p99_ms"] = percentile(partPeriods, 0.99) * 1e3;
+    const double sm = percentile(strokePeriods, 0.5), s99 = percentile(strokePeriods, 0.99);
+    state.counters["stroke_frames"] = static_cast<double>(strokePeriods.size());
+    state.counters["x_floor_stroke_median"] = fm > 0 ? sm / fm : 0;
+    state.counters["x_floor_stroke_p99"] = fm > 0 ? s99 / fm : 0;
     state.counters["whole_cpu_ms"] = whole ? wholeCpu / whole * 1e3 : 0;
     state.counters["part_cpu_ms"] = partCpu / std::max<size_t>(1, 240 - whole) * 1e3;
   }
