@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 
 #include "app/Runner.h"
@@ -10,6 +11,8 @@
 #include "canvas/Brush.h"
 #include "flow/NextLevelButton.h"
 #include "platform/log.h"
+#include "platform/png.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "rewards/CrazyDiamond.h"
@@ -70,9 +73,8 @@ std::string describe(const AutoplayStats& st) {
   return "level " + std::to_string(st.level) + ": " + std::to_string(st.stencils) +
          (st.stencils == 1 ? " stencil, " : " stencils, ") + std::to_string(st.strokes) +
          (st.strokes == 1 ? " stroke, " : " strokes, ") + seconds + " s, money " +
-         std::to_string(st.money) +
-         (st.whiteLeft > 0 ? ", " + std::to_string(st.whiteLeft) + " open pixels left white"
-                           : std::string());
+         std::to_string(st.money) + ", " + std::to_string(st.whiteLeft) +
+         (st.whiteLeft == 1 ? " white pixel left" : " white pixels left");
 }
 
 OpenWhite openWhite(const Texture& picture, const Texture& stencil, Rect area) {
@@ -547,7 +549,35 @@ void Autoplay::planStroke(StencilManager& sm) {
 
 namespace pindora {
 
-int autoplayAll(Runner& runner, std::ostream& out, std::ostream& err, AutoplayLimits limits) {
+TexturePtr finishedPicture(Scene& s) {
+  Object* drawing = findDrawing(s);
+  auto* apm = drawing ? drawing->get<AutoPaintMe>() : nullptr;
+  if (!apm || !apm->tex) return nullptr;
+  const Texture& paint = *apm->tex;
+  const Texture* lines = nullptr;
+  if (Object* level = drawing->parent()) {
+    for (const auto& child : level->children()) {
+      auto* sr = child->name() == "Line" ? child->get<SpriteRenderer>() : nullptr;
+      if (sr && sr->sprite && sr->sprite->texture) lines = sr->sprite->texture.get();
+    }
+  }
+  auto out = std::make_shared<Texture>(paint.width(), paint.height());
+  std::vector<Colour> pixels = paint.getPixels();
+  if (lines && lines->width() == paint.width() && lines->height() == paint.height()) {
+    const std::vector<Colour> ink = lines->getPixels();
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      Colour& p = pixels[i];
+      const float a = ink[i].a;
+      p = Colour{p.r + (ink[i].r - p.r) * a, p.g + (ink[i].g - p.g) * a, p.b + (ink[i].b - p.b) * a,
+                 std::max(p.a, a)};
+    }
+  }
+  out->setPixels(pixels);
+  return out;
+}
+
+int autoplayAll(Runner& runner, std::ostream& out, std::ostream& err, AutoplayLimits limits,
+                const std::string& picturesDir) {
   Scene& s = runner.scene();
   std::string why;
   if (!Autoplay::playable(s, why)) {
@@ -577,6 +607,19 @@ int autoplayAll(Runner& runner, std::ostream& out, std::ostream& err, AutoplayLi
       return 1;
     }
     previous = index;
+
+    if (!picturesDir.empty()) {
+      const TexturePtr picture = finishedPicture(s);
+      char name[32];
+      std::snprintf(name, sizeof name, "level-%02d.png", index + 1);
+      const std::string path = (std::filesystem::path(picturesDir) / name).string();
+      std::string why = "the level shows no painted picture";
+      if (!picture || !savePng(*picture, path, &why)) {
+        err << "autoplay-all: level " << index + 1 << ": cannot keep the finished picture as "
+            << path << ": " << why << "\n";
+        return 1;
+      }
+    }
 
     UiButton* next = findButton(s, "NextLevelButton", "OnButton");
     if (!next) {

@@ -52,8 +52,7 @@ struct AutoplayStats {
   int whiteLeft = 0;
 };
 
-// "level 1: 2 stencils, 14 strokes, 38.2 s, money 250"; the white pixels
-// left follow when there are any.
+// "level 1: 2 stencils, 14 strokes, 38.2 s, money 250, 0 white pixels left".
 std::string describe(const AutoplayStats& stats);
 
 class Autoplay {
@@ -186,7 +185,13 @@ class AutoplayLoop {
 // colours each picture, prints its line to out and presses the end
 // screen's next button, until the last level is done. Meant for a fresh
 // store. Returns 0 when stored "MaxLevel" is then the last level's index,
-// else 1 with the reason on err.
-int autoplayAll(Runner& runner, std::ostream& out, std::ostream& err, AutoplayLimits limits = {});
+// else 1 with the reason on err. With picturesDir, each finished picture (the
+// painted sheet under its line art) is kept there as level-01.png, ...
+int autoplayAll(Runner& runner, std::ostream& out, std::ostream& err, AutoplayLimits limits = {},
+                const std::string& picturesDir = {});
+
+// The picture in play as the player sees it: the painted sheet with the line
+// art over it; null when no picture is in play.
+TexturePtr finishedPicture(Scene& scene);
 
 }  // namespace pindora

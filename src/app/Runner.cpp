@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 
 const char* const kRunnerUsage =
     "usage: pindora-sim [--scene FILE] [--store FILE] [--seed N] [--dt SECONDS]\n"
-    "                   [--width W --height H] [--script FILE|-] [--autoplay-all]\n"
+    "                   [--width W --height H] [--script FILE|-]\n"
+    "                   [--autoplay-all [--pictures DIR]]\n"
     "                   [--help] [--version]\n"
     "Loads a scene headless and runs a script of commands against it, one a line:\n"
     "  frames N | seconds S | press X Y | move X Y | release\n"
@@ -46,7 +47,8 @@ const char* const kRunnerUsage =
     "autoplay colours the picture in play\n"
     "(tapping play in the menu first) to its end and prints what it took.\n"
     "--autoplay-all plays every level from a fresh store instead of a script and\n"
-    "prints one line per level.\n"
+    "prints one line per level; --pictures DIR keeps each finished picture there\n"
+    "as level-01.png, level-02.png, ...\n"
     "Exit status: 0 the script ran to its end, 1 an expectation failed,\n"
     "2 bad options, scene or script, 3 the store could not save every write.\n";
 
@@ -194,11 +196,16 @@ bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& o, std
   line.seconds("--dt", o.dt, 0.001f, 1.0f);
   line.text("--script", o.script);
   line.flag("--autoplay-all", o.autoplayAll);
+  line.text("--pictures", o.pictures);
   if (!line.parse(args, error)) return false;
   help = line.help();
   version = line.version();
   if (o.autoplayAll && !o.script.empty()) {
     error = "--autoplay-all plays by itself; leave out --script";
+    return false;
+  }
+  if (!o.pictures.empty() && !o.autoplayAll) {
+    error = "--pictures keeps what --autoplay-all painted; give both";
     return false;
   }
   return true;

@@ -27,6 +27,7 @@ struct RunnerOptions : SharedOptions {
   float dt = 1.0f / 60.0f;
   std::string script;  // empty: none; "-": standard input
   bool autoplayAll = false;
+  std::string pictures;  // --autoplay-all keeps the finished pictures here
   // The program named in messages.
   std::string program = "pindora-sim";
 };

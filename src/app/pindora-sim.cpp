@@ -55,7 +55,14 @@ int main(int argc, char** argv) {
   if (!runner.start(std::cerr)) return Runner::kBadInput;
   int rc = Runner::kOk;
   if (options.autoplayAll) {
-    rc = pindora::autoplayAll(runner, std::cout, std::cerr);
+    std::error_code ec;
+    if (!options.pictures.empty() && !std::filesystem::create_directories(options.pictures, ec) &&
+        ec) {
+      std::cerr << "pindora-sim: cannot make the pictures folder " << options.pictures << ": "
+                << ec.message() << "\n";
+      return Runner::kBadInput;
+    }
+    rc = pindora::autoplayAll(runner, std::cout, std::cerr, {}, options.pictures);
   } else if (options.script == "-") {
     rc = runner.runScript(std::cin, "<stdin>", std::cout, std::cerr);
   } else if (!options.script.empty()) {

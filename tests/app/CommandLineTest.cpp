@@ -81,9 +81,11 @@ TEST(SimOptions, ReadsTheCommandLine) {
       {{"--dt", "0"}, "--dt needs seconds from 0.001 to 1, not '0'"},
       {{"--dt", "1e-30"}, "--dt needs seconds from 0.001 to 1"},  // ran for ever
       {{"--autoplay-all", "--script", "s.sim"}, "--autoplay-all plays by itself"},
+      {{"--pictures", "out"}, "--pictures keeps what --autoplay-all painted; give both"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(parseRunnerArgs(c.args, o, error, help, version)) << c.args[0];
+    RunnerOptions fresh;
+    EXPECT_FALSE(parseRunnerArgs(c.args, fresh, error, help, version)) << c.args[0];
     EXPECT_THAT(error, HasSubstr(c.message));
   }
 }

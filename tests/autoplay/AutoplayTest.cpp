@@ -13,6 +13,7 @@
 #include "app/Runner.h"
 #include "canvas/AutoPaintMe.h"
 #include "platform/png.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "rewards/CrazyDiamond.h"
 #include "rewards/DiamondMoving.h"
@@ -137,6 +138,38 @@ TEST(Autoplay, ColoursThePictureFromTheMenuToTheLastDiamond) {
   EXPECT_EQ(st.money, 300);
   EXPECT_EQ(r.scene().find("GamePlay/Money/Label")->get<UiText>()->text, "300");
   EXPECT_EQ(describe(st).substr(0, 20), "level 1: 3 stencils,");
+  EXPECT_NE(describe(st).find(", " + std::to_string(st.whiteLeft) + " white pixel"),
+            std::string::npos)
+      << describe(st);
+}
+
+// What the contact sheet shows: the painted sheet with the line art laid
+// over it by its strength.
+TEST(Autoplay, TheFinishedPictureIsThePaintUnderTheLines) {
+  Runner r(options(makeScene("finished", inSquare)));
+  std::ostringstream err;
+  ASSERT_TRUE(r.start(err)) << err.str();
+  Autoplay bot(r);
+  ASSERT_TRUE(bot.playToEnd()) << bot.error();
+
+  auto lines = std::make_shared<Texture>(kW, kH);
+  lines->setPixel(100, 200, Colour{0, 0, 0, 1});
+  lines->setPixel(101, 200, Colour{0, 0, 0, 0.5f});
+  const Texture& paint = *stencils(r).APM->tex;
+  // In the game the line art is the Drawing's sibling in its level.
+  Object* level = r.scene().createObject("Level");
+  r.scene().find("Drawing")->setParent(level);
+  r.scene().createObject("Line", level)->add<SpriteRenderer>()->sprite = makeSprite(lines);
+
+  const TexturePtr picture = finishedPicture(r.scene());
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width(), kW);
+  ASSERT_EQ(picture->height(), kH);
+  EXPECT_EQ(picture->getPixel(180, 200), paint.getPixel(180, 200));
+  EXPECT_EQ(picture->getPixel(100, 200), (Colour{0, 0, 0, 1}));
+  const Colour under = paint.getPixel(101, 200), half = picture->getPixel(101, 200);
+  EXPECT_NEAR(half.r, under.r / 2, 0.01f);
+  EXPECT_NEAR(half.g, under.g / 2, 0.01f);
 }
 
 TEST(Autoplay, DrivesAWindowFrameByFrame) {

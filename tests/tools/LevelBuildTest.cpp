@@ -64,7 +64,7 @@ TEST(LevelBuild, MaskIsOpenExactlyInsideTheShapeAndOpaqueElsewhere) {
   // Along a curve, open means (all but) wholly inside: a pixel whose square
   // lies inside is open, one that the rim cuts by more than a sliver is not.
   const lb::Image& d = disc.rendered.masks[0];
-  const double r = 100.3;
+  const double r = 140.3;
   for (int row = 0; row < d.height; ++row) {
     for (int x = 0; x < d.width; ++x) {
       const double dist = std::hypot(x + 0.5 - 256, row + 0.5 - 192);
@@ -276,8 +276,23 @@ INSTANTIATE_TEST_SUITE_P(
             {"stencil 1 'Second'", "2300 open pixels lie outside the paint area", "x 0 to 22"}},
         BrokenCase{"outside-sheet",
                    {"stencil 1 'Second'", "1000 open pixels lie outside the sheet", "x 30 to 39"}},
-        BrokenCase{"too-few-open", {"stencil 1 'Second'", "only 190 open pixels", "at least 200"}},
-        BrokenCase{"uncovered", {"80640 of 162720 sheet pixels", "49.6 %", "never be coloured"}},
+        BrokenCase{"too-few-open",
+                   {"stencil 1 'Second'", "opens 190 pixels, 0.1 % of the sheet's 165600",
+                    "at least 2.0 %"}},
+        BrokenCase{"too-large",
+                   {"stencil 0 'First'", "opens 136080 pixels, 82.2 %", "at most 70.0 %"}},
+        BrokenCase{"overlap",
+                   {"stencil 0 'First' and stencil 1 'Second' both open 8640 pixels",
+                    "at x 276 to 299, y 14 to 373"}},
+        BrokenCase{"uncovered",
+                   {"15680 sheet pixels farther than 4 px from the lines", "never be coloured",
+                    "at x 276 to 499, y 14 to 83"}},
+        BrokenCase{"close-colours",
+                   {"stencil 1 'Second'", "colours 0 #ff0000 and 4 #f80c0c are only dE 5.0",
+                    "at least 10.0"}},
+        BrokenCase{"pale-colour",
+                   {"stencil 1 'Second'", "colour 2 #fff8f0 is only dE 1.0 from the tray",
+                    "(#fffaf3)", "at least 15.0"}},
         BrokenCase{"no-group", {"picture.svg", "no group with id=\"wings\""}},
         BrokenCase{"palette-size", {"stencils[1].palette", "holds 4 colours, needs 5 to 8"}},
         BrokenCase{"bad-colour", {"stencils[1].palette[4]", "#rrggbb"}}),
@@ -287,25 +302,69 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(LevelBuild, UncoveredShareJustUnderTheLimitPasses) {
-  // 2 % of the halves' sheet left open in no stencil is still a good picture;
-  // one pixel more is not. The paper under the line needs no stencil.
-  Built b = build(kData / "good/01-halves");
-  const int sheet = 456 * 360;
-  const int allowed = int(sheet * lb::kMaxUncoveredShare);
-  auto coverRightColumns = [&](int pixels) {
-    Built copy = b;
-    lb::Image& right = copy.rendered.masks[1];
-    int done = 0;
-    for (int x = 499; x >= 270 && done < pixels; --x) {
-      for (int row = 10; row < 370 && done < pixels; ++row, ++done) right.at(x, row)[3] = 255;
-    }
-    return copy;
+TEST(LevelBuild, TheUnderLineBandEndsFourPixelsFromTheLine) {
+  // The halves' line covers columns 268 to 271. Beside it two stencils may
+  // both open paper, and paper no stencil opens is left to the ink; one
+  // pixel farther out either is a fault.
+  struct Case {
+    const char* what;
+    int mask, x;
+    std::uint8_t alpha;
+    const char* fragment;  // nullptr: accepted
   };
-  const Built ok = coverRightColumns(allowed);
-  EXPECT_NO_THROW(lb::checkLevel(ok.source, ok.rendered));
-  const Built bad = coverRightColumns(allowed + 1);
-  EXPECT_THROW(lb::checkLevel(bad.source, bad.rendered), lb::LevelError);
+  const Case cases[] = {
+      {"overlap in the band", 0, 275, 0, nullptr},
+      {"overlap beyond it", 0, 276, 0, "both open 1 pixels farther than 4 px from the lines"},
+      {"uncovered in the band", 1, 275, 255, nullptr},
+      {"uncovered beyond it", 1, 276, 255, "1 sheet pixels farther than 4 px from the lines"},
+  };
+  const Built halves = build(kData / "good/01-halves");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Built b = halves;
+    b.rendered.masks[c.mask].at(c.x, 100)[3] = c.alpha;
+    try {
+      lb::checkLevel(b.source, b.rendered);
+      EXPECT_EQ(c.fragment, nullptr) << "accepted";
+    } catch (const lb::LevelError& e) {
+      ASSERT_NE(c.fragment, nullptr) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("at x " + std::to_string(c.x)), std::string::npos)
+          << e.what();
+    }
+  }
+}
+
+TEST(LevelBuild, ColoursAreComparedInCielab) {
+  // Reference values for sRGB with the D65 white.
+  const struct {
+    const char* hex;
+    double L, a, b;
+  } cases[] = {{"#ffffff", 100, 0, 0},
+               {"#000000", 0, 0, 0},
+               {"#ff0000", 53.24, 80.09, 67.20},
+               {"#0000ff", 32.30, 79.19, -107.86},
+               {"#808080", 53.59, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hex);
+    const lb::Lab lab = lb::labOf(c.hex);
+    EXPECT_NEAR(lab.L, c.L, 0.02);
+    EXPECT_NEAR(lab.a, c.a, 0.02);
+    EXPECT_NEAR(lab.b, c.b, 0.02);
+  }
+  EXPECT_NEAR(lb::deltaE(lb::labOf("#ff0000"), lb::labOf("#ffffff")), 114.53, 0.02);
+}
+
+// The contrast rule compares pots with the tray and rim the game draws: the
+// build's copies of those colours must follow the scene.
+TEST(LevelBuild, TrayAndRimColoursAreTheScenes) {
+  auto material = [](const char* file, const char* name) {
+    std::ifstream in(fs::path(LEVELBUILD_GAME_SCENE) / file);
+    const nlohmann::json scene = nlohmann::json::parse(in, nullptr, true, true);
+    return scene.at("materials").at(name).at("colour").get<std::string>();
+  };
+  EXPECT_EQ(material("play.json", "Tray"), lb::kTrayColour);
+  EXPECT_EQ(material("level.json", "SwatchRim"), lb::kRimColour);
 }
 
 TEST(LevelBuild, BuildAllWritesTexturesAndManifest) {
@@ -394,7 +453,7 @@ TEST(LevelBuild, BuildAllReportsEveryBrokenLevelAndWritesNoManifest) {
   fs::create_directories(out / "levels");
   std::ofstream(out / "levels/levels.json") << "{}";
   const std::vector<std::string> errors = lb::buildAll(kData / "broken", out);
-  EXPECT_EQ(errors.size(), 8u);
+  EXPECT_EQ(errors.size(), 12u);
   EXPECT_FALSE(fs::exists(out / "levels/levels.json"));
   EXPECT_FALSE(fs::exists(out / "levels/levels.scene.json"));
 }

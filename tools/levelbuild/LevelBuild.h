@@ -20,9 +20,25 @@ inline constexpr int kPaintY = 0;
 inline constexpr int kPaintWidth = 489;
 inline constexpr int kPaintHeight = 384;
 
-inline constexpr int kMinOpenPixels = 200;
-// Share of the sheet inside the paint area that no stencil may leave covered.
-inline constexpr double kMaxUncoveredShare = 0.02;
+// Each stencil opens this share of the sheet inside the paint area at least
+// and at most: a sliver is a chore to roll, and a card that opens nearly
+// everything leaves nothing to choose.
+inline constexpr double kMinOpenShare = 0.02;
+inline constexpr double kMaxOpenShare = 0.70;
+// Paper this close to a line pixel lies in the under-line band: two stencils
+// may both open it (the front shape grows under its outline), and where none
+// opens it the build inks it, so the line grows over it.
+inline constexpr float kLineBand = 4.f;
+// Two pots of one palette differ at least this much (CIE76 in CIELAB), so a
+// child can tell them apart.
+inline constexpr double kMinColourDistance = 10;
+// The pots stand on the tray (material "Tray" in content/scene/play.json),
+// each in a white rim ("SwatchRim" in content/scene/level.json); a pot must
+// stand out from both. That also keeps out white paint, which the game reads
+// as paper still to colour.
+inline constexpr const char* kTrayColour = "#fffaf3";
+inline constexpr const char* kRimColour = "#ffffff";
+inline constexpr double kMinTrayDistance = 15;
 inline constexpr int kMinPaletteColours = 5;
 inline constexpr int kMaxPaletteColours = 8;
 // The largest side of an image read from a level source.
@@ -44,6 +60,18 @@ inline constexpr int kLineHides = 128;
 inline bool rollerReaches(int x, int y, int width, int height) {
   return x >= 0 && y >= 0 && x < width - 1 && y < height - 1;
 }
+
+// A colour in CIELAB (D65 white), from "#rrggbb" read as sRGB.
+struct Lab {
+  double L = 0, a = 0, b = 0;
+};
+Lab labOf(const std::string& hex);
+// CIE76: the straight distance in CIELAB.
+double deltaE(const Lab& p, const Lab& q);
+
+// Distance of every pixel to the nearest target pixel (two-pass chamfer,
+// capped at 64), for an image of the given size in row order.
+std::vector<float> distanceTo(const std::vector<bool>& targets, int width, int height);
 
 // Straight (not premultiplied) RGBA, 8 bits per channel, rows top first as in
 // a PNG file.
@@ -86,6 +114,10 @@ struct RenderedLevel {
   std::vector<Image> masks;
   std::vector<Image> edges;     // per stencil, the outline drawn over its card
   std::vector<int> openPixels;  // per stencil, open pixels inside the paint area
+  // Per pixel (rows top first), the distance to the line art as drawn, before
+  // the build inked the slivers beside it: what the under-line band is
+  // measured from.
+  std::vector<float> toLine;
 };
 
 // Bad content. The message is one line naming the level, and the stencil when

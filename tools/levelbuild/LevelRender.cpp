@@ -20,8 +20,6 @@ constexpr int kStripeWidth = 7;
 // The outline round the open area, on the card's side of the cut.
 constexpr std::uint8_t kEdge[3] = {90, 78, 124};
 constexpr float kEdgeWidth = 3.f;
-// How far from the line art paper that nothing can colour takes the ink.
-constexpr float kInkReach = 4.f;
 // Ink under fully transparent line pixels, so that filtering never pulls a
 // light fringe into the lines.
 constexpr std::uint8_t kInk[3] = {38, 30, 28};
@@ -121,39 +119,11 @@ float smoothNoise(float x, float y) {
   return top + (bottom - top) * sy;
 }
 
-// Distance of every pixel to the nearest open pixel (two-pass chamfer), capped.
-std::vector<float> distanceToOpen(const std::vector<bool>& open, int width, int height) {
-  constexpr float kFar = 64.f;
-  std::vector<float> d(open.size(), kFar);
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    if (open[i]) d[i] = 0;
-  }
-  auto relax = [&](int x, int y, int nx, int ny, float step) {
-    if (nx < 0 || ny < 0 || nx >= width || ny >= height) return;
-    float& here = d[std::size_t(y) * width + x];
-    here = std::min(here, d[std::size_t(ny) * width + nx] + step);
-  };
-  constexpr float kDiagonal = 1.4142f;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      relax(x, y, x - 1, y, 1), relax(x, y, x, y - 1, 1);
-      relax(x, y, x - 1, y - 1, kDiagonal), relax(x, y, x + 1, y - 1, kDiagonal);
-    }
-  }
-  for (int y = height - 1; y >= 0; --y) {
-    for (int x = width - 1; x >= 0; --x) {
-      relax(x, y, x + 1, y, 1), relax(x, y, x, y + 1, 1);
-      relax(x, y, x + 1, y + 1, kDiagonal), relax(x, y, x - 1, y + 1, kDiagonal);
-    }
-  }
-  return d;
-}
-
 // Opaque paper where covered, a soft shadow along the cut edge, and alpha 0
 // with paper colour where open: only 0 and 255 ever appear in the alpha.
 Image paperCard(const std::vector<bool>& open, int width, int height) {
   Image card(width, height);
-  const std::vector<float> dist = distanceToOpen(open, width, height);
+  const std::vector<float> dist = distanceTo(open, width, height);
   for (int row = 0; row < height; ++row) {
     for (int x = 0; x < width; ++x) {
       const std::size_t i = std::size_t(row) * width + x;
@@ -187,7 +157,7 @@ Image paperCard(const std::vector<bool>& open, int width, int height) {
 // Open pixels stay clear, so the band never hides paper still to colour.
 Image edgeOf(const std::vector<bool>& open, int width, int height) {
   Image edge(width, height);
-  const std::vector<float> dist = distanceToOpen(open, width, height);
+  const std::vector<float> dist = distanceTo(open, width, height);
   for (int row = 0; row < height; ++row) {
     for (int x = 0; x < width; ++x) {
       const std::size_t i = std::size_t(row) * width + x;
@@ -263,7 +233,8 @@ void closeUnpaintablePaper(RenderedLevel& out) {
       line[std::size_t(row) * width + x] = out.lines.alpha(x, row) >= kLineHides;
     }
   }
-  const std::vector<float> toLine = distanceToOpen(line, width, height);
+  out.toLine = distanceTo(line, width, height);
+  const std::vector<float>& toLine = out.toLine;
   for (int row = 0; row < height; ++row) {
     const int y = height - 1 - row;
     for (int x = 0; x < width; ++x) {
@@ -276,7 +247,7 @@ void closeUnpaintablePaper(RenderedLevel& out) {
         if (m.width == width && m.height == height && m.alpha(x, row) == 0) open = true;
       }
       if (inside && open) continue;
-      if (toLine[i] <= kInkReach) {
+      if (toLine[i] <= kLineBand) {
         std::uint8_t* p = out.lines.at(x, row);
         p[0] = kInk[0], p[1] = kInk[1], p[2] = kInk[2], p[3] = 255;
       } else if (!inside) {
@@ -287,6 +258,33 @@ void closeUnpaintablePaper(RenderedLevel& out) {
 }
 
 }  // namespace
+
+std::vector<float> distanceTo(const std::vector<bool>& targets, int width, int height) {
+  constexpr float kFar = 64.f;
+  std::vector<float> d(targets.size(), kFar);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (targets[i]) d[i] = 0;
+  }
+  auto relax = [&](int x, int y, int nx, int ny, float step) {
+    if (nx < 0 || ny < 0 || nx >= width || ny >= height) return;
+    float& here = d[std::size_t(y) * width + x];
+    here = std::min(here, d[std::size_t(ny) * width + nx] + step);
+  };
+  constexpr float kDiagonal = 1.4142f;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      relax(x, y, x - 1, y, 1), relax(x, y, x, y - 1, 1);
+      relax(x, y, x - 1, y - 1, kDiagonal), relax(x, y, x + 1, y - 1, kDiagonal);
+    }
+  }
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = width - 1; x >= 0; --x) {
+      relax(x, y, x + 1, y, 1), relax(x, y, x, y + 1, 1);
+      relax(x, y, x + 1, y + 1, kDiagonal), relax(x, y, x - 1, y + 1, kDiagonal);
+    }
+  }
+  return d;
+}
 
 RenderedLevel renderLevel(const LevelSource& level) {
   Handle handle = openSvg(level);
