@@ -48,6 +48,11 @@ Scene& Component::scene() const {
   return object_->scene();
 }
 
+void Component::setExecutionOrder(int order) {
+  order_ = order;
+  if (object_) object_->scene().structureChanged();
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && created_ && object_ && object_->activeInHierarchy();
 }
@@ -190,8 +195,13 @@ void Object::setLocalEulerAngles(Vec3 d) {
 }
 
 Mat4 Object::localToWorld() const {
-  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1), localScale_);
+  // Translation * rotation * scale written out: the same matrix without two
+  // full products, asked for by every raycast and drawn object each frame.
+  Mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = Vec4(localPosition_, 1.0f);
   return parent_ ? parent_->localToWorld() * local : local;
 }
 
@@ -348,8 +358,11 @@ Object* Scene::findWithTag(std::string_view tag) const {
 }
 
 std::vector<Object*> Scene::findAllWithTag(std::string_view tag) const {
+  auto hit = tagAllHits_.find(std::string(tag));
+  if (hit != tagAllHits_.end() && hit->second.structure == structure_) return hit->second.objects;
   std::vector<Object*> out;
   for (auto& r : roots_) findAllTagIn(r.get(), tag, out);
+  tagAllHits_[std::string(tag)] = {structure_, out};
   return out;
 }
 
@@ -406,7 +419,6 @@ Object* copySubtree(Scene& scene, const Object& src, Object* parent) {
   dst->setLocalScale(src.localScale());
   // Deactivate while copying so no callback sees a half-built copy.
   dst->active_ = src.activeSelf();
-  scene.structureChanged();
   for (auto& c : src.components()) {
     const ComponentType* t = c->type();
     assert(t && "component type is not registered; add PINDORA_COMPONENT for it");
@@ -415,6 +427,7 @@ Object* copySubtree(Scene& scene, const Object& src, Object* parent) {
     copy->seq_ = 0;
     dst->components_.push_back(std::move(copy));
   }
+  scene.structureChanged();
   for (auto& ch : src.children()) copySubtree(scene, *ch, dst);
   return dst;
 }
@@ -479,6 +492,7 @@ void Scene::applyLoad() {
 }
 
 void Scene::componentAdded(Component* c) {
+  structureChanged();
   c->seq_ = nextSeq_++;
   if (!building_) wake(c);
 }
@@ -493,6 +507,7 @@ void Scene::wake(Component* c) {
   }
   if (!c->enabled_ || c->live_ || !c->object_->activeInHierarchy()) return;
   c->live_ = true;
+  ++switches_;
   c->onEnable();
   if (life->ptr && !c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
@@ -503,6 +518,7 @@ void Scene::wake(Component* c) {
 void Scene::sleep(Component* c) {
   if (!c->live_) return;
   c->live_ = false;
+  ++switches_;
   c->onDisable();
 }
 
@@ -723,10 +739,15 @@ void Scene::runStarts() {
 }
 
 void Scene::sortedLive(std::vector<Component*>& out) const {
+  if (liveList_.structure == structure_ && liveList_.switches == switches_) {
+    out = liveList_.list;
+    return;
+  }
   out.clear();
   allComponents(out, false);
   std::erase_if(out, [](Component* c) { return !c->live_; });
   sortByOrder(out);
+  liveList_ = {structure_, switches_, out};
 }
 
 void Scene::runFixed() {
@@ -815,7 +836,10 @@ void Scene::flushDestroys() {
       auto& v = c->object_->components_;
       Component* gone = c;  // clang 14 cannot capture a structured binding
       auto it = std::find_if(v.begin(), v.end(), [gone](auto& p) { return p.get() == gone; });
-      if (it != v.end()) v.erase(it);
+      if (it != v.end()) {
+        v.erase(it);
+        structureChanged();
+      }
     }
     std::vector<std::pair<Object*, LifePtr>> objs;
     objs.swap(destroyObjects_);

@@ -160,7 +160,7 @@ class Component {
   bool isActiveAndEnabled() const;
   // Lower runs first; set by the scene file before the scene starts.
   int executionOrder() const { return order_; }
-  void setExecutionOrder(int order) { order_ = order; }
+  void setExecutionOrder(int order);
   const ComponentType* type() const;
   const std::string& typeName() const;
 
@@ -352,6 +352,7 @@ class SceneLoad {
 
 class Scene {
   friend class Object;
+  friend class Component;
   friend Object* copySubtree(Scene&, const Object&, Object*);
 
  public:
@@ -452,8 +453,9 @@ class Scene {
   void componentSwitched(Component* c, bool on);
 
  private:
-  // Called on every change that can change what a tag finds: a tag, an
-  // activation, a parent, an object made or gone.
+  // Called on every change that can change what a tag or a component search
+  // finds: a tag, an activation, a parent, an object or a component made or
+  // gone.
   void structureChanged() { ++structure_; }
   void runStarts();
   void runFixed();
@@ -470,6 +472,21 @@ class Scene {
   };
   uint64_t structure_ = 1;
   mutable std::unordered_map<std::string, TagHit> tagHits_;
+  // Every object of a tag, the same way: the main camera is looked up by
+  // each raycast.
+  struct TagAllHit {
+    uint64_t structure = 0;
+    std::vector<Object*> objects;
+  };
+  mutable std::unordered_map<std::string, TagAllHit> tagAllHits_;
+  // The same for findComponents, per type, with and without inactive
+  // objects: raycasts, the language pass and the rigid bodies search the
+  // whole tree every frame, and the tree rarely changes while painting.
+  struct ComponentHit {
+    uint64_t structure = 0;
+    std::vector<void*> found;
+  };
+  mutable std::unordered_map<const void*, ComponentHit> componentHits_[2];
   void destroyNow(Object* o);
   // Creation, enabling and a queued first activation, as far as the
   // component's state and its object allow; and the way back.
@@ -479,6 +496,15 @@ class Scene {
   void activateSubtree(Object* root);
   void activateSubtrees(const std::vector<Object*>& roots);
   void sortedLive(std::vector<Component*>& out) const;
+  // The last sortedLive list, valid while neither the tree nor any
+  // component's enabling has changed since: it is asked for twice a frame.
+  struct LiveList {
+    uint64_t structure = 0;
+    uint64_t switches = 0;
+    std::vector<Component*> list;
+  };
+  mutable LiveList liveList_;
+  uint64_t switches_ = 0;
   void allComponents(std::vector<Component*>& out, bool includeInactive) const;
 
   Store* store_;
@@ -609,12 +635,26 @@ T* Scene::findComponent(bool includeInactive) const {
   return nullptr;
 }
 
+namespace detail {
+// One address per component type: a cheaper key than its type_info.
+template <class T>
+inline constexpr char typeKey = 0;
+}  // namespace detail
+
 template <class T>
 std::vector<T*> Scene::findComponents(bool includeInactive) const {
+  ComponentHit& hit = componentHits_[includeInactive ? 1 : 0][&detail::typeKey<T>];
   std::vector<T*> out;
+  if (hit.structure == structure_) {
+    out.reserve(hit.found.size());
+    for (void* p : hit.found) out.push_back(static_cast<T*>(p));
+    return out;
+  }
   for (auto& r : roots_) {
     for (auto* t : r->getAllInChildren<T>(includeInactive)) out.push_back(t);
   }
+  hit.structure = structure_;
+  hit.found.assign(out.begin(), out.end());
   return out;
 }
 

@@ -85,6 +85,21 @@ TEST(SceneLifecycle, LoadRunsCreateEnableInOrderThenStartBeforeFirstUpdate) {
   f.frames(1);
   EXPECT_EQ(j, (Journal{"c:start", "b:update", "a:update", "c:update"}));
 
+  // Switching off and a new order count from the next update on.
+  j.clear();
+  f.scene->find("B")->get<Recorder>()->setEnabled(false);
+  f.scene->find("C")->get<Recorder>()->setExecutionOrder(-9);
+  f.frames(1);
+  EXPECT_EQ(j, (Journal{"b:disable", "c:update", "a:update"}));
+  j.clear();
+  f.scene->find("B")->get<Recorder>()->setEnabled(true);
+  f.frames(1);
+  EXPECT_EQ(j, (Journal{"b:enable", "c:update", "b:update", "a:update"}));
+  j.clear();
+  f.scene->find("A")->get<Recorder>()->setExecutionOrder(-20);
+  f.frames(1);
+  EXPECT_EQ(j, (Journal{"a:update", "c:update", "b:update"}));
+
   // An inactive object is created the first time it becomes active.
   j.clear();
   f.scene->find("D")->setActive(true);
@@ -340,24 +355,68 @@ TEST(SceneLookups, ATagFollowsEveryChangeOfTheTree) {
   Scene& s = *f.scene;
   Object* a = s.find("A");
   Object* b = s.find("B");
+  using All = std::vector<Object*>;
   EXPECT_EQ(s.findWithTag("T"), a);
+  EXPECT_EQ(s.findAllWithTag("T"), (All{a, b}));
   a->setActive(false);
   EXPECT_EQ(s.findWithTag("T"), b);
+  EXPECT_EQ(s.findAllWithTag("T"), All{b});
   a->setActive(true);
   EXPECT_EQ(s.findWithTag("T"), a);
   a->setTag("Other");
   EXPECT_EQ(s.findWithTag("T"), b);
+  EXPECT_EQ(s.findAllWithTag("T"), All{b});
   a->setTag("T");
   s.find("Holder")->setActive(false);
   a->setParent(s.find("Holder"));  // under an inactive parent: not found
   EXPECT_EQ(s.findWithTag("T"), b);
+  EXPECT_EQ(s.findAllWithTag("T"), All{b});
   Object* c = s.createObject("C");
   c->setTag("New");
   EXPECT_EQ(s.findWithTag("New"), c);
+  EXPECT_EQ(s.findAllWithTag("New"), All{c});
   c->destroy();
   EXPECT_EQ(s.findWithTag("New"), c);  // until the end of the frame
   f.frames(1);
   EXPECT_EQ(s.findWithTag("New"), nullptr);
+  EXPECT_EQ(s.findAllWithTag("New"), All{});
+}
+
+TEST(SceneLookups, AComponentSearchFollowsEveryChangeOfTheTree) {
+  SceneFixture f;
+  Journal j;
+  f.scene->setBuilder([&](Scene& s) {
+    addRecorder(s.createObject("A"), "a", j);
+    s.createObject("Holder");
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  Scene& s = *f.scene;
+  Object* a = s.find("A");
+  auto labels = [&](bool includeInactive = false) {
+    std::vector<std::string> out;
+    for (Recorder* r : s.findComponents<Recorder>(includeInactive)) out.push_back(r->label);
+    return out;
+  };
+  using L = std::vector<std::string>;
+  EXPECT_EQ(labels(), L{"a"});
+  Recorder* b = addRecorder(a, "b", j);
+  EXPECT_EQ(labels(), (L{"a", "b"}));
+  a->setActive(false);
+  EXPECT_EQ(labels(), L{});
+  EXPECT_EQ(labels(true), (L{"a", "b"}));
+  a->setActive(true);
+  Object* copy = s.instantiate(*a, s.find("Holder"));
+  EXPECT_EQ(labels(), (L{"a", "b", "a", "b"}));
+  copy->setParent(nullptr);
+  s.find("Holder")->setActive(false);
+  EXPECT_EQ(labels().size(), 4u);
+  b->destroy();
+  f.frames(1);
+  EXPECT_EQ(labels(), (L{"a", "a", "b"}));
+  copy->destroy();
+  f.frames(1);
+  EXPECT_EQ(labels(), L{"a"});
 }
 
 TEST(SceneRandom, SeedRepeatsAndStaysInRange) {
