@@ -32,7 +32,7 @@
 namespace pindora {
 namespace {
 
-constexpr int kLevels = 10;
+const int kLevels = test::levelFolders(PINDORA_SOURCE_DIR);
 
 class GameSceneTest : public ::testing::Test {
  protected:
@@ -138,7 +138,7 @@ TEST_F(GameSceneTest, StoredPlayStateOpensTheStoredLevel) {
 // store) once crashed play, and with "Scene" 1 every start: it reads as the
 // first level, with one line.
 TEST_F(GameSceneTest, AStoredLevelWithoutALevelObjectPlaysTheFirst) {
-  for (int32_t stored : {-1, 10, 999, INT32_MIN}) {
+  for (int32_t stored : {-1, kLevels, 999, INT32_MIN}) {
     SCOPED_TRACE(stored);
     start();
     std::vector<std::string> lines;
@@ -243,8 +243,10 @@ TEST_F(GameSceneTest, ChooserShowsEveryLevelLockedOnesLockedAndTheOpenCardOpensI
   // Each card takes its look as it comes into view; slid through to the end
   // and back, every card has shown.
   std::string slide;
-  for (int i = 1; i < kLevels; ++i) slide += "call ChooseLevel/Row/Slider LevelSlicing NextLevel\nframes 1\n";
-  for (int i = 1; i < kLevels; ++i) slide += "call ChooseLevel/Row/Slider LevelSlicing PreviousLevel\nframes 1\n";
+  for (int i = 1; i < kLevels; ++i)
+    slide += "call ChooseLevel/Row/Slider LevelSlicing NextLevel\nframes 1\n";
+  for (int i = 1; i < kLevels; ++i)
+    slide += "call ChooseLevel/Row/Slider LevelSlicing PreviousLevel\nframes 1\n";
   ASSERT_EQ(run(slide), Runner::kOk) << err_.str();
   for (int i = 0; i < kLevels; ++i) {
     SCOPED_TRACE(i);
@@ -403,7 +405,8 @@ TEST_F(GameSceneTest, TheLineBrushesShowATipOfTheirSizeAndColourUnderTheMouse) {
     Brush brush;
     float across;  // world units: 0.01 a texture pixel
   };
-  for (const Case c : {Case{Brush::Pencil, 0.06f}, Case{Brush::Pastel, 0.2f}, Case{Brush::Marker, 0.5f}}) {
+  for (const Case c :
+       {Case{Brush::Pencil, 0.06f}, Case{Brush::Pastel, 0.2f}, Case{Brush::Marker, 0.5f}}) {
     SCOPED_TRACE(static_cast<int>(c.brush));
     pc->actualBrush = c.brush;
     ASSERT_EQ(run("move-pixel 250 190\nframes 1\n"), Runner::kOk) << err_.str();

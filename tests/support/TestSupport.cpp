@@ -86,4 +86,12 @@ std::string sourcePath(const std::string& relative) {
   return std::string(PINDORA_SOURCE_DIR) + "/" + relative;
 }
 
+int levelFolders(const std::string& sourceDir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(sourceDir + "/content/levels")) {
+    n += e.is_directory() ? 1 : 0;
+  }
+  return n;
+}
+
 }  // namespace pindora::test

@@ -49,6 +49,8 @@ void releaseUi(SceneFixture& f, const UiElement& e);
 
 // A fresh empty directory under the system's temporary folder.
 std::string makeTempDir(const std::string& prefix = "pindora-test");
+// The levels the game ships: one per folder of content/levels.
+int levelFolders(const std::string& sourceDir);
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {

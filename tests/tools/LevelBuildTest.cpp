@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"stencil 1 'Second'", "1000 open pixels lie outside the sheet", "x 30 to 39"}},
         BrokenCase{"too-few-open",
                    {"stencil 1 'Second'", "opens 190 pixels, 0.1 % of the sheet's 165600",
-                    "at least 2.0 %"}},
+                    "at x 100 to 118, y 274 to 283", "at least 2.0 %"}},
         BrokenCase{"too-large",
                    {"stencil 0 'First'", "opens 136080 pixels, 82.2 %", "at most 70.0 %"}},
         BrokenCase{"overlap",

@@ -131,6 +131,7 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
   const bool hasLines = lines.width == width && lines.height == height;
   auto underLine = [&](int x, int row) { return hasLines && lines.alpha(x, row) >= kLineHides; };
 
+  std::vector<Finding> opened(rendered.masks.size());
   for (std::size_t k = 0; k < rendered.masks.size(); ++k) {
     const Image& mask = rendered.masks[k];
     const std::string stencilName = levelName + ", " + stencilText(level, k);
@@ -144,6 +145,7 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
       const int y = height - 1 - row;
       for (int x = 0; x < width; ++x) {
         if (mask.alpha(x, row) != 0) continue;
+        opened[k].add(x, y);
         if (!inPaintArea(x, y)) outsidePaint.add(x, y);
         if (!isSheet(x, row)) outsideSheet.add(x, y);
         if (underLine(x, row)) underLines.add(x, y);
@@ -196,7 +198,8 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
     const double share = double(rendered.openPixels[k]) / std::max(1, sheetPixels);
     const std::string opens = levelName + ", " + stencilText(level, k) + ": opens " +
                               std::to_string(rendered.openPixels[k]) + " pixels, " +
-                              percent(share) + " of the sheet's " + std::to_string(sheetPixels);
+                              percent(share) + " of the sheet's " + std::to_string(sheetPixels) +
+                              (opened[k].count > 0 ? ", at " + opened[k].where() : std::string());
     if (share < kMinOpenShare) {
       throw LevelError(opens + "; a stencil needs at least " + percent(kMinOpenShare) +
                        ": make the part larger or join it to a neighbour's stencil");

@@ -99,12 +99,14 @@ TEST_F(FreePaintingTest, OffersTheOpenLevelsAndPaintsOnTheChosenOnesLineArt) {
   struct Case {
     int maxLevel;
     int offered;  // levels on offer besides the blank sheet
-  } cases[] = {{0, 1}, {2, 3}, {-4, 1}, {999, 10}};
+  };
+  const int levels = test::levelFolders(PINDORA_SOURCE_DIR);
+  const Case cases[] = {{0, 1}, {2, 3}, {-4, 1}, {999, levels}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.maxLevel);
     open(c.maxLevel);
     EXPECT_EQ(picker_->lastOpenLevel(), c.offered - 1);
-    for (int l = 1; l <= 10; ++l) {
+    for (int l = 1; l <= levels; ++l) {
       EXPECT_EQ(active("ClassicCanvas/Picker/Level " + std::to_string(l)), l <= c.offered) << l;
     }
   }
