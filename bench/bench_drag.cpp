@@ -25,18 +25,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/Autoplay.h"
-#include "app/Runner.h"
+#include "BenchPlay.h"
 #include "canvas/AutoPaintMe.h"
 
 namespace pindora {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point t0) {
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::since;
 
 // The game in play with a gradient chosen, the pointer up.
 struct Play {
@@ -44,18 +40,8 @@ struct Play {
   AutoPaintMe* canvas = nullptr;
 
   bool start() {
-    RunnerOptions o;
-    o.seed = 1;
-    runner = std::make_unique<Runner>(o);
-    if (!runner->start(std::cerr)) return false;
-    Autoplay bot(*runner);
-    // Until the bot's first stroke is down on the picture.
-    for (int i = 0; i < 20000; ++i) {
-      if (bot.tick() != Autoplay::Status::Running) return false;
-      Object* pressed = runner->scene().pressedObject();
-      if (pressed && pressed->compareTag("Drawing")) break;
-    }
-    runner->release();
+    runner = bench::startPainting();
+    if (!runner) return false;
     Object* drawing = runner->scene().findWithTag("Drawing");
     canvas = drawing ? drawing->get<AutoPaintMe>() : nullptr;
     return canvas && canvas->StencilTexture;

@@ -21,8 +21,8 @@ const char* const kGameUsage =
     "  --frames N              run N frames, then exit\n"
     "  --screenshot FILE       with --frames: write the last frame as PNG\n"
     "  --help, --version\n"
-    "Keys: Esc goes back, F11 full screen, F12 saves a screenshot into the\n"
-    "pictures folder.\n";
+    "Keys: Esc goes back, Ctrl+Z takes back a stroke, F11 full screen, F12\n"
+    "saves a screenshot into the pictures folder.\n";
 
 bool parseGameArgs(const std::vector<std::string>& args, GameOptions& o, std::string& error) {
   CommandLine line;

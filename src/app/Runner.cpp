@@ -22,6 +22,7 @@
 #include "platform/registry.h"
 #include "platform/render.h"
 #include "platform/texture.h"
+#include "stencils/StencilManager.h"
 #include "stencils/StoreKeys.h"
 
 namespace pindora {
@@ -40,12 +41,13 @@ const char* const kRunnerUsage =
     "  set-int KEY V | set-text KEY TEXT | delete KEY\n"
     "  expect-int KEY V | expect-text KEY TEXT | expect-missing KEY | expect-active PATH 0|1\n"
     "  expect-texture PATH FILE\n"
-    "  dump-store FILE | dump-texture PATH FILE | dump-tree FILE | autoplay\n"
+    "  dump-store FILE | dump-texture PATH FILE | dump-tree FILE | autoplay [STENCILS]\n"
     "expect-int and expect-text need the key to hold a value of that kind; a line whose\n"
     "first non-blank character is # is a comment. expect-texture compares the texture\n"
     "that PATH shows, as a PNG would store it, with a PNG file beside the script.\n"
     "autoplay colours the picture in play\n"
-    "(tapping play in the menu first) to its end and prints what it took.\n"
+    "(tapping play in the menu first) to its end and prints what it took; with\n"
+    "STENCILS it stops once that many stencils are done.\n"
     "--autoplay-all plays every level from a fresh store instead of a script and\n"
     "prints one line per level; --pictures DIR keeps each finished picture there\n"
     "as level-01.png, level-02.png, ...\n"
@@ -708,6 +710,23 @@ int runAutoplay(Runner& r, const Line& l) {
   std::string why;
   if (!Autoplay::playable(r.scene(), why)) return l.bad(why);
   Autoplay bot(r);
+  if (l.args() == 1) {
+    // Only so many stencils, as a player who stops in the middle.
+    long long n;
+    if (!l.integer(1, n) || n < 1) return l.bad("expected a count of stencils, found " + l.arg(1));
+    auto done = [&] {
+      Object* d = r.scene().findWithTag("Drawing");
+      auto* sm = d ? d->get<StencilManager>() : nullptr;
+      return sm && sm->actualStencil >= n && !r.pointerDown();
+    };
+    while (!done() && bot.tick() == Autoplay::Status::Running) {
+    }
+    if (bot.status() == Autoplay::Status::Failed) {
+      l.err << l.where << ": autoplay: " << bot.error() << "\n";
+      return Runner::kExpectFailed;
+    }
+    return kNext;
+  }
   if (!bot.playToEnd()) {
     l.err << l.where << ": autoplay: " << bot.error() << "\n";
     return Runner::kExpectFailed;
@@ -747,7 +766,7 @@ const Command kCommands[] = {
     {"dump-tree", "dump-tree FILE", 1, 1, runDump},
     {"dump-texture", "dump-texture PATH FILE", 2, kRest, runDumpTexture},
     {"expect-texture", "expect-texture PATH FILE", 2, kRest, runExpectTexture},
-    {"autoplay", "autoplay", 0, 0, runAutoplay},
+    {"autoplay", "autoplay [STENCILS]", 0, 1, runAutoplay},
 };
 
 }  // namespace

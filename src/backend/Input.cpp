@@ -31,6 +31,7 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
         if (e.key.repeat) break;
         keys.pressed = true;
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) keys.back = true;
+        if (e.key.keysym.sym == SDLK_z && (e.key.keysym.mod & KMOD_CTRL)) keys.undo = true;
         if (e.key.keysym.sym == SDLK_F11) keys.fullscreen = true;
         if (e.key.keysym.sym == SDLK_F12) keys.screenshot = true;
         if (e.key.keysym.sym == SDLK_RIGHT) ++forward;

@@ -17,6 +17,7 @@ class Window;
 struct KeyActions {
   bool quit = false;
   bool back = false;        // Esc
+  bool undo = false;        // Ctrl+Z
   bool fullscreen = false;  // F11
   bool screenshot = false;  // F12
   // The player pressed a key, a mouse button or a finger this frame.

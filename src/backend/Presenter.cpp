@@ -96,9 +96,10 @@ int Presenter::watchEvents(void* self, SDL_Event* e) {
 }
 
 // The scene may hold an active object tagged "Back" with a button; Esc
-// clicks it, so each screen decides for itself where back leads.
-void Presenter::back(Scene& scene) {
-  for (Object* o : scene.findAllWithTag("Back")) {
+// clicks it, so each screen decides for itself where back leads. Ctrl+Z
+// clicks the one tagged "Undo" the same way.
+void Presenter::clickTagged(Scene& scene, const char* tag) {
+  for (Object* o : scene.findAllWithTag(tag)) {
     if (auto* b = o->get<UiButton>(); b && b->isActiveAndEnabled() && b->interactable) {
       b->click();
       return;
@@ -128,7 +129,8 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
   keys_ = input_.poll(window_, scene);
   const KeyActions& keys = keys_;
   if (keys.fullscreen) window_.toggleFullscreen();
-  if (keys.back) back(scene);
+  if (keys.back) clickTagged(scene, "Back");
+  if (keys.undo) clickTagged(scene, "Undo");
   if (beforeStep_) beforeStep_(scene);
 
   scene.step(dt);

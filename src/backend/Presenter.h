@@ -84,7 +84,7 @@ class Presenter {
   InputPump& input() { return input_; }
 
  private:
-  void back(Scene& scene);
+  void clickTagged(Scene& scene, const char* tag);
   void saveScreenshot(Scene& scene, const Texture& image);
   static int watchEvents(void* self, SDL_Event* event);
 

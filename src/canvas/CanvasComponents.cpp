@@ -6,12 +6,16 @@ namespace pindora {
 void pindoraRegister_AutoPaintMe();
 void pindoraRegister_AutoPen();
 void pindoraRegister_BrushTip();
+void pindoraRegister_StrokeUndo();
+void pindoraRegister_UndoButton();
 
 void registerCanvasComponents() {
   static const bool done = [] {
     pindoraRegister_AutoPaintMe();
     pindoraRegister_AutoPen();
     pindoraRegister_BrushTip();
+    pindoraRegister_StrokeUndo();
+    pindoraRegister_UndoButton();
     return true;
   }();
   (void)done;

@@ -15,6 +15,7 @@ void pindoraRegister_LevelSlicing();
 void pindoraRegister_NewWhiteSheet();
 void pindoraRegister_NextLevelButton();
 void pindoraRegister_OpenLevel();
+void pindoraRegister_PictureResume();
 void pindoraRegister_PrefsDeleter();
 void pindoraRegister_QuitGame();
 void pindoraRegister_RetryButton();
@@ -39,6 +40,7 @@ void registerFlowComponents() {
     pindoraRegister_NewWhiteSheet();
     pindoraRegister_NextLevelButton();
     pindoraRegister_OpenLevel();
+    pindoraRegister_PictureResume();
     pindoraRegister_PrefsDeleter();
     pindoraRegister_QuitGame();
     pindoraRegister_RetryButton();

@@ -499,11 +499,12 @@ void pushMouse(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
-void pushKey(SDL_Keycode key) {
+void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.state = SDL_PRESSED;
   e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
   SDL_PushEvent(&e);
 }
 
@@ -545,6 +546,16 @@ TEST_F(ScreenFixture, ScreenClicksAndEscReachTheButtons) {
   pushKey(SDLK_ESCAPE);
   frame(*s.scene);
   EXPECT_EQ(source->playCount(), 2u);
+
+  // Ctrl+Z clicks the button tagged "Undo", and a plain Z nothing.
+  o->setTag("Undo");
+  pushKey(SDLK_z);
+  frame(*s.scene);
+  EXPECT_EQ(source->playCount(), 2u);
+  pushKey(SDLK_z, KMOD_LCTRL);
+  frame(*s.scene);
+  EXPECT_EQ(source->playCount(), 3u);
+  o->setTag("Back");
 
   // F12 saves what is on screen into the pictures folder, by the same road
   // as the picture save: through the private folder, announced.

@@ -11,6 +11,7 @@
 
 #include "canvas/AutoPaintMe.h"
 #include "canvas/AutoPen.h"
+#include "canvas/StrokeUndo.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -43,6 +44,8 @@ struct PaintingOptions {
   float paperPitch = 1;
   // What an earlier play left in the picture texture.
   Colour stale = Colour::clear();
+  // Strokes can be taken back.
+  bool strokeUndo = false;
 };
 
 class PaintingScene : public SceneFixture {
@@ -91,6 +94,7 @@ class PaintingScene : public SceneFixture {
     canvas = drawing->add<AutoPaintMe>();
     pen = drawing->add<AutoPen>();
     sm = drawing->add<StencilManager>();
+    if (options.strokeUndo) undo = drawing->add<StrokeUndo>();
     // Switched on when play begins.
     canvas->setEnabled(false);
     pen->setEnabled(false);
@@ -218,6 +222,7 @@ class PaintingScene : public SceneFixture {
   AutoPaintMe* canvas = nullptr;
   AutoPen* pen = nullptr;
   StencilManager* sm = nullptr;
+  StrokeUndo* undo = nullptr;
   Object *staticRoller, *penRoller, *shield, *camBlock;
   AudioSource* paper = nullptr;
   std::vector<std::vector<Object*>> swatches;
