@@ -6,7 +6,10 @@
 // frame (input, step, drawing, swap), beside the floor: a program of ours in
 // the same window that draws one full-window textured quad and swaps, timed
 // in the same run. Target: median at most 3 x the floor's, p99 at most 4 x.
-// Beside the periods, the processor time per frame of both.
+// Beside the periods, the processor time per frame of both, and the frames
+// apart: those drawn whole (the camera moving: every pixel changes) and
+// those where only the changed rectangles were drawn again (drawn_share:
+// the part of the screen drawn, on average).
 //
 // BM_StillMenu: the menu after its fade, left alone for a few seconds in the
 // live loop. Target: at most 1 swap a second and 3 % of one core (the
@@ -169,7 +172,24 @@ void BM_PaintingFrame(benchmark::State& state) {
     // Frames while the pointer is down on the picture; the bot lifts it
     // between strokes, those frames count too (the screen still moves).
     double cpu0 = cpuSeconds();
-    std::vector<double> play = periods(240, [&] { g.presenter.frame(scene, dt); });
+    // How much of the screen the frames drew again, and which were drawn
+    // whole (the camera moving, say).
+    double drawnShare = 0;
+    int whole = 0;
+    std::vector<bool> wholeFrame;
+    double wholeCpu = 0, partCpu = 0;
+    const GlRenderer& renderer = g.presenter.renderer();
+    const double screen = static_cast<double>(g.presenter.window().drawableWidth()) *
+                          g.presenter.window().drawableHeight();
+    std::vector<double> play = periods(240, [&] {
+      const double c0 = cpuSeconds();
+      g.presenter.frame(scene, dt);
+      wholeFrame.push_back(g.presenter.drewLastFrame() && renderer.lastRunWhole());
+      (wholeFrame.back() ? wholeCpu : partCpu) += cpuSeconds() - c0;
+      if (!g.presenter.drewLastFrame()) return;
+      whole += renderer.lastRunWhole() ? 1 : 0;
+      for (const Rect& r : renderer.lastDamage()) drawnShare += r.width * double(r.height) / screen;
+    });
     const double playCpu = (cpuSeconds() - cpu0) / 240;
     Floor floor;
     if (!floor.build(g.presenter.window().isGles())) {
@@ -179,6 +199,10 @@ void BM_PaintingFrame(benchmark::State& state) {
     cpu0 = cpuSeconds();
     std::vector<double> base = periods(240, [&] { floor.frame(g.presenter.window()); });
     const double floorCpu = (cpuSeconds() - cpu0) / 240;
+    std::vector<double> wholePeriods, partPeriods;
+    for (size_t i = 10; i < play.size(); ++i) {
+      (wholeFrame[i] ? wholePeriods : partPeriods).push_back(play[i]);
+    }
     // The first frames warm caches up.
     play.erase(play.begin(), play.begin() + 10);
     base.erase(base.begin(), base.begin() + 10);
@@ -195,6 +219,13 @@ void BM_PaintingFrame(benchmark::State& state) {
     state.counters["cpu_ms"] = playCpu * 1e3;
     state.counters["floor_cpu_ms"] = floorCpu * 1e3;
     state.counters["x_floor_cpu"] = floorCpu > 0 ? playCpu / floorCpu : 0;
+    state.counters["drawn_share"] = drawnShare / 240;
+    state.counters["whole_frames"] = whole;
+    state.counters["whole_median_ms"] = percentile(wholePeriods, 0.5) * 1e3;
+    state.counters["part_median_ms"] = percentile(partPeriods, 0.5) * 1e3;
+    state.counters["part_p99_ms"] = percentile(partPeriods, 0.99) * 1e3;
+    state.counters["whole_cpu_ms"] = whole ? wholeCpu / whole * 1e3 : 0;
+    state.counters["part_cpu_ms"] = partCpu / std::max<size_t>(1, 240 - whole) * 1e3;
   }
 }
 BENCHMARK(BM_PaintingFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

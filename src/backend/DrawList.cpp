@@ -8,33 +8,6 @@
 
 namespace pindora {
 
-enum DrawList::Op : uint32_t {
-  kProgram,
-  kUniform1i,
-  kUniform1f,
-  kUniform2f,
-  kUniform3f,
-  kUniform4f,
-  kUniformMat3,
-  kUniformMat4,
-  kTextureId,     // unit, GL name, content (two words)
-  kTextureScene,  // unit, index, version (two words)
-  kVertexArray,   // vao, owner index + 1 (0: none)
-  kDrawTriangles,
-  kDrawQuad,
-  kEnable,
-  kDepthMask,
-  kColourMask,
-  kDepthFunc,
-  kStencilFunc,
-  kStencilOp,
-  kBlendAlpha,
-  kViewport,
-  kClear,   // mask, then four floats
-  kTarget,  // texture index + 1 (0: the screen)
-  kReadBack,
-};
-
 namespace {
 
 uint32_t bits(float f) {
@@ -199,10 +172,56 @@ void DrawList::readBack(const TexturePtr& t) {
   op(kReadBack, {textureRef(t)});
 }
 
-void DrawList::run(GlTextures& textures, GLuint screen) const {
+void DrawList::bounds(const Rect& r) {
+  op(kBounds, {static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y),
+               static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height)});
+}
+
+void DrawList::uvMap(uint32_t units, const Mat4& uvToClip) {
+  words_.push_back(kUvMap);
+  words_.push_back(units);
+  const float* v = glm::value_ptr(uvToClip);
+  for (int i = 0; i < 16; ++i) words_.push_back(bits(v[i]));
+}
+
+void DrawList::clip(const Rect& r) {
+  op(kClip, {static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y), static_cast<uint32_t>(r.width),
+             static_cast<uint32_t>(r.height)});
+}
+
+void DrawList::run(GlTextures& textures, GLuint screen, const Rect* scissor) const {
   const uint32_t* w = words_.data();
   const uint32_t* end = w + words_.size();
   auto loc = [](uint32_t u) { return static_cast<GLint>(u); };
+  // A clip narrows the scissor for one draw, then the scissor is put back.
+  bool clipped = false;
+  Rect clip;
+  // A draw whose bounds miss the scissor would write nothing: it is not sent.
+  bool bounded = false;
+  Rect bounds;
+  auto draw = [&](auto&& call) {
+    const bool outside = bounded && scissor && bounds.intersected(*scissor).empty();
+    bounded = false;
+    if (outside) {
+      clipped = false;
+      return;
+    }
+    if (!clipped) {
+      call();
+      return;
+    }
+    clipped = false;
+    const Rect r = scissor ? clip.intersected(*scissor) : clip;
+    if (r.empty()) return;
+    if (!scissor) glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, r.y, r.width, r.height);
+    call();
+    if (scissor) {
+      glScissor(scissor->x, scissor->y, scissor->width, scissor->height);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+  };
   while (w < end) {
     switch (static_cast<Op>(*w++)) {
       case kProgram:
@@ -259,11 +278,13 @@ void DrawList::run(GlTextures& textures, GLuint screen) const {
         glBindVertexArray(w[0]);
         w += 2;
         break;
-      case kDrawTriangles:
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(*w++), GL_UNSIGNED_INT, nullptr);
+      case kDrawTriangles: {
+        const auto count = static_cast<GLsizei>(*w++);
+        draw([count] { glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr); });
         break;
+      }
       case kDrawQuad:
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        draw([] { glDrawArrays(GL_TRIANGLE_STRIP, 0, 4); });
         break;
       case kEnable:
         if (w[1]) {
@@ -313,6 +334,21 @@ void DrawList::run(GlTextures& textures, GLuint screen) const {
         break;
       case kReadBack:
         textures.readBack(textures_[*w++]);
+        break;
+      case kBounds:
+        bounded = true;
+        bounds = {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
+                  static_cast<int>(w[3])};
+        w += 4;
+        break;
+      case kUvMap:
+        w += 17;
+        break;
+      case kClip:
+        clipped = true;
+        clip = {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
+                static_cast<int>(w[3])};
+        w += 4;
         break;
     }
   }

@@ -16,6 +16,7 @@
 
 namespace pindora {
 
+class Damage;
 class GlTextures;
 
 class DrawList {
@@ -57,12 +58,53 @@ class DrawList {
   void target(const TexturePtr& t);
   // Copies what was drawn into t back into its pixels.
   void readBack(const TexturePtr& t);
+  // Where the next draw call can write, in pixels of its target from the
+  // lower left; a draw without one may write anywhere. Not a GL call: it
+  // lets a frame redraw only what changed.
+  void bounds(const Rect& r);
+  // How the next draw call samples the scene textures on the units whose
+  // bits are set: texture coordinates (u, v, 0, 1) to clip space, so that a
+  // changed rectangle of such a texture can be found on screen.
+  void uvMap(uint32_t units, const Mat4& uvToClip);
+  // Limits the next draw call to a rectangle of pixels, outside which it is
+  // known to leave the target as it was (transparent texels, say).
+  void clip(const Rect& r);
 
-  // screen is the framebuffer that stands for the screen.
-  void run(GlTextures& textures, GLuint screen) const;
+  // screen is the framebuffer that stands for the screen. With scissor the
+  // list draws only inside that rectangle (the scissor test on).
+  void run(GlTextures& textures, GLuint screen, const Rect* scissor = nullptr) const;
 
  private:
-  enum Op : uint32_t;
+  friend class Damage;
+  enum Op : uint32_t {
+    kProgram,
+    kUniform1i,
+    kUniform1f,
+    kUniform2f,
+    kUniform3f,
+    kUniform4f,
+    kUniformMat3,
+    kUniformMat4,
+    kTextureId,     // unit, GL name, content (two words)
+    kTextureScene,  // unit, index, version (two words)
+    kVertexArray,   // vao, owner index + 1 (0: none)
+    kDrawTriangles,
+    kDrawQuad,
+    kEnable,
+    kDepthMask,
+    kColourMask,
+    kDepthFunc,
+    kStencilFunc,
+    kStencilOp,
+    kBlendAlpha,
+    kViewport,
+    kClear,   // mask, then four floats
+    kTarget,  // texture index + 1 (0: the screen)
+    kReadBack,
+    kBounds,  // x, y, width, height
+    kUvMap,   // unit bits, then sixteen floats
+    kClip,    // x, y, width, height
+  };
   void op(Op o, std::initializer_list<uint32_t> args);
   void floats(Op o, GLint location, const float* v, int n);
   uint32_t textureRef(const TexturePtr& t);

@@ -124,12 +124,22 @@ static void cylinder(MeshData& d) {
   }
 }
 
+bool flatLayout(const std::string& name, FlatLayout& out) {
+  if (name == "quad") {
+    out = {{-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, 1};
+  } else if (name == "plane") {
+    out = {{-5, 0, -5}, {10, 0, 0}, {0, 0, 10}, {0, 1, 0}, 10};
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool makePrimitive(const std::string& name, MeshData& d) {
   d = {};
-  if (name == "quad") {
-    face(d, {-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, 1);
-  } else if (name == "plane") {
-    face(d, {-5, 0, -5}, {10, 0, 0}, {0, 0, 10}, {0, 1, 0}, 10);
+  FlatLayout f;
+  if (flatLayout(name, f)) {
+    face(d, f.origin, f.u, f.v, f.normal, f.steps);
   } else if (name == "cube") {
     box(d, evenLines(1));
   } else if (name == "roundedbox") {
@@ -199,6 +209,11 @@ GlMeshes::Buffers GlMeshes::upload(const MeshData& d) {
                         reinterpret_cast<void*>(6 * sizeof(float)));
   glBindVertexArray(0);
   b.indexCount = static_cast<GLsizei>(d.indices.size());
+  for (uint32_t i = 0; i < d.count(); ++i) {
+    const Vec3 p(d.vertices[i * 8], d.vertices[i * 8 + 1], d.vertices[i * 8 + 2]);
+    b.low = i ? glm::min(b.low, p) : p;
+    b.high = i ? glm::max(b.high, p) : p;
+  }
   return b;
 }
 
@@ -217,6 +232,14 @@ const GlMeshes::Buffers* GlMeshes::primitive(const std::string& name) {
       logWarning("mesh '" + name + "' is not a known primitive; it is not drawn");
     }
     it = primitives_.emplace(name, d.indices.empty() ? Buffers{} : upload(d)).first;
+    FlatLayout f;
+    if (flatLayout(name, f)) {
+      Buffers& b = it->second;
+      b.flat = true;
+      b.origin = f.origin;
+      b.u = f.u;
+      b.v = f.v;
+    }
   }
   return it->second.indexCount ? &it->second : nullptr;
 }

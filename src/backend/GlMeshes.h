@@ -27,6 +27,13 @@ struct MeshData {
 // "sphere" of diameter 1, "cylinder" of diameter 1 and height 2 along y.
 // Returns false for an unknown name.
 bool makePrimitive(const std::string& name, MeshData& out);
+// The flat primitives ("quad", "plane"): a face of steps x steps cells at
+// origin + u * s + v * t for texture coordinates (s, t).
+struct FlatLayout {
+  Vec3 origin, u, v, normal;
+  int steps;
+};
+bool flatLayout(const std::string& name, FlatLayout& out);
 // Triangles from an OBJ mesh's arrays; normals are made flat when missing.
 MeshData fromArrays(const Mesh& mesh);
 
@@ -37,6 +44,12 @@ class GlMeshes {
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;
+    // The box around the vertices, in the mesh's own space.
+    Vec3 low{0}, high{0};
+    // For a flat mesh whose position follows its texture coordinates,
+    // origin + (u, v) along u and v; null otherwise.
+    bool flat = false;
+    Vec3 origin{0}, u{0}, v{0};
   };
 
   GlMeshes() = default;

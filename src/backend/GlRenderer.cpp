@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "backend/Damage.h"
 #include "backend/Shaders.h"
 #include "backend/UiRenderer.h"
 #include "platform/log.h"
@@ -26,7 +27,7 @@ ShaderMode shaderModeFor(const std::string& name, bool* known) {
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
-  releaseMultisample();
+  releaseBuffers();
 }
 
 bool GlRenderer::init(bool gles, std::string* error) {
@@ -34,17 +35,70 @@ bool GlRenderer::init(bool gles, std::string* error) {
   meshes_ = std::make_unique<GlMeshes>();
   text_ = std::make_unique<TextCache>();
   ui_ = std::make_unique<UiRenderer>(*textures_, *text_);
-  if (!world_.build(shaders::kWorldVertex, shaders::kWorldFragment, gles, error)) return false;
-  const GlProgram& p = world_;
-  u_ = {p.location("uModel"),       p.location("uViewProj"),   p.location("uNormalMat"),
-        p.location("uUvRect"),      p.location("uOutline"),    p.location("uOutlineWidth"),
-        p.location("uViewport"),    p.location("uCentreClip"), p.location("uMainTex"),
-        p.location("uSecondTex"),   p.location("uLineTex"),    p.location("uColour"),
-        p.location("uMode"),        p.location("uLit"),        p.location("uLightDir"),
-        p.location("uLightColour"), p.location("uAmbient"),    p.location("uCamPos"),
-        p.location("uCamForward"),  p.location("uOrtho")};
+  gles_ = gles;
+  // The plain kind is built now, so a driver that cannot build the shader
+  // says so at start; the others on first use.
+  if (!worldProgram(ShaderMode::Default, false, false, true, error)) return false;
   if (!ui_->init(gles, error)) return false;
   return true;
+}
+
+GlRenderer::WorldProgram* GlRenderer::worldProgram(ShaderMode mode, bool lit, bool outline,
+                                                   bool textured, std::string* error) {
+  // An outline is one colour whatever its mesh's material; the other modes
+  // read their textures anyway.
+  if (mode != ShaderMode::Default && mode != ShaderMode::Gray && mode != ShaderMode::Unlit) {
+    textured = true;
+  }
+  const int key = outline ? -1 : (static_cast<int>(mode) * 2 + (lit ? 1 : 0)) * 2 + textured;
+  auto it = worlds_.find(key);
+  if (it != worlds_.end()) return it->second.get();
+  const std::string defines = "#define MODE " + std::to_string(static_cast<int>(mode)) +
+                              "\n#define LIT " + (lit ? "1" : "0") + "\n#define OUTLINE " +
+                              (outline ? "1" : "0") + "\n#define TEXTURED " +
+                              (textured ? "1" : "0") + "\n";
+  auto w = std::make_unique<WorldProgram>();
+  const std::string fragment = defines + shaders::kWorldFragment;
+  if (!w->program.build(shaders::kWorldVertex, fragment.c_str(), gles_, error)) return nullptr;
+  const GlProgram& p = w->program;
+  w->u = {p.location("uModel"),     p.location("uViewProj"),    p.location("uNormalMat"),
+          p.location("uUvRect"),    p.location("uOutline"),     p.location("uOutlineWidth"),
+          p.location("uViewport"),  p.location("uCentreClip"),  p.location("uMainTex"),
+          p.location("uSecondTex"), p.location("uLineTex"),     p.location("uColour"),
+          p.location("uLightDir"),  p.location("uLightColour"), p.location("uAmbient"),
+          p.location("uCamPos"),    p.location("uCamForward"),  p.location("uOrtho")};
+  return worlds_.emplace(key, std::move(w)).first->second.get();
+}
+
+void GlRenderer::useWorld(ShaderMode mode, bool lit, bool outline, bool textured) {
+  std::string error;
+  WorldProgram* w = worldProgram(mode, lit, outline, textured, &error);
+  if (!w) {
+    if (!warnedKind_)
+      logWarning("a shader kind does not build, drawn with the plain one: " + error);
+    warnedKind_ = true;
+    w = worlds_.at(static_cast<int>(ShaderMode::Default) * 4 + 1).get();
+  }
+  if (w == world_) return;
+  world_ = w;
+  u_ = w->u;
+  out_->program(w->program.id());
+  // Uniforms belong to their program: each kind gets the camera's once a pass.
+  if (w->pass == pass_) return;
+  w->pass = pass_;
+  const View& v = view_;
+  DrawList& out = *out_;
+  out.uniform(u_.viewProj, v.viewProj);
+  out.uniform(u_.viewport, Vec2(v.width, v.height));
+  out.uniform(u_.camPos, v.position);
+  out.uniform(u_.camForward, v.forward);
+  out.uniform(u_.ortho, v.ortho ? 1 : 0);
+  out.uniform(u_.lightDir, light_.direction);
+  out.uniform(u_.lightColour, light_.colour);
+  out.uniform(u_.ambient, light_.ambient);
+  out.uniform(u_.mainTex, 0);
+  out.uniform(u_.secondTex, 1);
+  out.uniform(u_.lineTex, 2);
 }
 
 void GlRenderer::warnShader(const std::string& name) {
@@ -67,21 +121,23 @@ void GlRenderer::bindMesh(const GlMeshes::Buffers& b, const MeshPtr& owner) {
   out_->vertexArray(b.vao, owner && !owner->primitive ? owner : nullptr);
 }
 
-void GlRenderer::setMaterial(const Material* m, const Colour& tint, bool lit,
+ShaderMode GlRenderer::modeOf(const Material* m) {
+  if (!m) return ShaderMode::Default;
+  bool known = true;
+  const ShaderMode mode = shaderModeFor(m->shader, &known);
+  if (!known) warnShader(m->shader);
+  return mode;
+}
+
+void GlRenderer::setMaterial(const Material* m, const Colour& tint,
                              const TexturePtr& mainOverride) {
-  ShaderMode mode = ShaderMode::Default;
   Colour c = tint;
   if (m) {
-    bool known = true;
-    mode = shaderModeFor(m->shader, &known);
-    if (!known) warnShader(m->shader);
     c = {m->colour.r * tint.r, m->colour.g * tint.g, m->colour.b * tint.b, m->colour.a * tint.a};
   }
   c.a = std::clamp(c.a, 0.0f, 1.0f);
   DrawList& out = *out_;
   out.uniform(u_.colour, c);
-  out.uniform(u_.mode, static_cast<int>(mode));
-  out.uniform(u_.lit, lit && mode != ShaderMode::Unlit ? 1 : 0);
   bindTexture(0, mainOverride ? mainOverride : (m ? m->texture("_MainTex") : nullptr),
               textures_->white());
   bindTexture(1, m ? m->texture("_SecondTex") : nullptr, textures_->white());
@@ -90,6 +146,43 @@ void GlRenderer::setMaterial(const Material* m, const Colour& tint, bool lit,
 
 static glm::mat3 normalMatrix(const Mat4& model) {
   return glm::transpose(glm::inverse(glm::mat3(model)));
+}
+
+// The pixels the buffers' vertices may land on through toClip, grown by
+// grow pixels, in a view of v's size.
+static Rect boundsOf(const GlMeshes::Buffers& b, const Mat4& toClip, int width, int height,
+                     float grow) {
+  const Vec3 l = b.low, h = b.high;
+  const Vec3 corners[] = {{l.x, l.y, l.z}, {h.x, l.y, l.z}, {l.x, h.y, l.z}, {h.x, h.y, l.z},
+                          {l.x, l.y, h.z}, {h.x, l.y, h.z}, {l.x, h.y, h.z}, {h.x, h.y, h.z}};
+  return Damage::project(toClip, corners, width, height, grow);
+}
+
+// The texture units whose texture a mode samples at the mesh's own
+// coordinates (the strip reads its second texture along one row only).
+static uint32_t unitsAtUv(ShaderMode mode) {
+  return mode == ShaderMode::GalleryPicture ? 0b111u : 0b1u;
+}
+
+// A flat mesh's vertex coordinates (s, t, 0, 1) to its own space.
+static bool flatFace(const GlMeshes::Buffers& b, Mat4& out) {
+  if (!b.flat) return false;
+  out = Mat4(1);
+  out[0] = Vec4(b.u, 0);
+  out[1] = Vec4(b.v, 0);
+  out[2] = Vec4(0);
+  out[3] = Vec4(b.origin, 1);
+  return true;
+}
+
+// Tells the list where the draw that follows can write and, for a flat
+// mesh, how its texture coordinates land on the screen.
+static void markDraw(DrawList& out, const GlMeshes::Buffers& b, const Mat4& toClip, int width,
+                     int height, float grow, Vec4 uvRect, uint32_t units) {
+  out.bounds(boundsOf(b, toClip, width, height, grow));
+  Mat4 uv, face;
+  if (!units || !Damage::fromUv(uvRect, uv) || !flatFace(b, face)) return;
+  out.uvMap(units, toClip * face * uv);
 }
 
 // Whether every fragment of the material comes out with alpha 1, so blending
@@ -106,16 +199,23 @@ static bool writesOpaque(const Material* m) {
   return !main || main->format() == TextureFormat::RGB8;
 }
 
-void GlRenderer::drawMesh(const MeshRenderer& r, const View&, bool opaquePass) {
+void GlRenderer::drawMesh(const MeshRenderer& r, const View& v, bool opaquePass) {
   const GlMeshes::Buffers* b = meshes_->get(r.mesh);
   if (!b) return;
   Mat4 model = r.object().localToWorld();
+  const ShaderMode mode = modeOf(r.material.get());
+  // Without a main texture the white one stands in: multiplying by it
+  // changes nothing, so the shader need not read it.
+  const bool textured = r.material && r.material->texture("_MainTex");
+  useWorld(mode, r.lit && mode != ShaderMode::Unlit, false, textured);
   out_->uniform(u_.model, model);
   out_->uniform(u_.normalMat, normalMatrix(model));
   out_->uniform(u_.uvRect, Vec4(0, 0, 1, 1));
   out_->uniform(u_.outline, 0);
-  setMaterial(r.material.get(), Colour::white(), r.lit, nullptr);
+  setMaterial(r.material.get(), Colour::white(), nullptr);
   bindMesh(*b, r.mesh);
+  markDraw(*out_, *b, v.viewProj * model, v.width, v.height, Damage::kMargin, Vec4(0, 0, 1, 1),
+           unitsAtUv(mode));
   // A software rasteriser pays for blending with a read of every pixel.
   const bool unblended = opaquePass && writesOpaque(r.material.get());
   if (unblended) out_->enable(GL_BLEND, false);
@@ -127,6 +227,7 @@ void GlRenderer::drawOutline(const MeshRenderer& r, const Outline& o, const View
   const GlMeshes::Buffers* b = meshes_->get(r.mesh);
   if (!b || o.colour.a <= 0.001f || o.width <= 0) return;
   Mat4 model = r.object().localToWorld();
+  useWorld(ShaderMode::Default, false, true);
   out_->uniform(u_.model, model);
   out_->uniform(u_.normalMat, normalMatrix(model));
   out_->uniform(u_.uvRect, Vec4(0, 0, 1, 1));
@@ -145,23 +246,60 @@ void GlRenderer::drawOutline(const MeshRenderer& r, const Outline& o, const View
   out.colourMask(false);
   out.enable(GL_DEPTH_TEST, false);
   out.uniform(u_.outline, 0);
+  const Mat4 toClip = v.viewProj * model;
+  out.bounds(boundsOf(*b, toClip, v.width, v.height, Damage::kMargin));
   out.drawTriangles(b->indexCount);
   out.colourMask(true);
   out.enable(GL_DEPTH_TEST, true);
   out.stencilFunc(GL_NOTEQUAL, ref, 0xff);
   out.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   out_->uniform(u_.outline, 1);
-  out_->uniform(u_.outlineWidth, o.width * std::max(1.0f, v.height / 720.0f));
+  const float width = o.width * std::max(1.0f, v.height / 720.0f);
+  out_->uniform(u_.outlineWidth, width);
   out_->uniform(u_.centreClip, v.viewProj * model * Vec4(r.mesh->bounds.center, 1));
   Colour c = o.colour;
   c.a = std::clamp(c.a, 0.0f, 1.0f);
   out.uniform(u_.colour, c);
+  // The band is pushed out by its width in pixels around the silhouette.
+  out.bounds(boundsOf(*b, toClip, v.width, v.height, width + Damage::kMargin));
   out.drawTriangles(b->indexCount);
   out.uniform(u_.outline, 0);
   out.enable(GL_STENCIL_TEST, false);
 }
 
-void GlRenderer::drawSprite(const SpriteRenderer& r, const View&) {
+Rect GlRenderer::visibleTexels(const TexturePtr& t) {
+  const Rect all{0, 0, t->width(), t->height()};
+  // The bytes must be those the GPU will show: none written since the last
+  // upload, none read back from a camera's drawing this frame.
+  if (t->format() != TextureFormat::RGBA8 || t->changedSinceUpload() ||
+      std::find(targets_.begin(), targets_.end(), t.get()) != targets_.end()) {
+    visible_.erase(t.get());
+    return all;
+  }
+  Visible& v = visible_[t.get()];
+  if (v.texture.lock() == t && v.version == t->uploadVersion()) return v.rect;
+  const uint8_t* px = static_cast<const Texture&>(*t).data();
+  const int w = t->width(), h = t->height();
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = px + static_cast<size_t>(y) * w * 4 + 3;
+    int first = 0;
+    while (first < w && row[first * 4] == 0) ++first;
+    if (first == w) continue;
+    int last = w - 1;
+    while (row[last * 4] == 0) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  v.texture = t;
+  v.version = t->uploadVersion();
+  v.rect = x1 < 0 ? Rect{} : Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  return v.rect;
+}
+
+void GlRenderer::drawSprite(const SpriteRenderer& r, const View& v) {
   const Sprite& s = *r.sprite;
   if (!s.texture) return;
   // Blended at alpha 0 it leaves every pixel as it was (a faded-out overlay).
@@ -173,16 +311,39 @@ void GlRenderer::drawSprite(const SpriteRenderer& r, const View&) {
   Vec4 uv(s.rect.x / tw, s.rect.y / th, s.rect.width / tw, s.rect.height / th);
   if (r.flipX) uv = Vec4(uv.x + uv.z, uv.y, -uv.z, uv.w);
   if (r.flipY) uv = Vec4(uv.x, uv.y + uv.w, uv.z, -uv.w);
+  const ShaderMode mode = modeOf(r.material.get());
+  // In these modes a texel of alpha 0 comes out at alpha 0 and leaves the
+  // pixel under it as it was: only the part around the visible texels
+  // needs drawing (one texel more, for the filtering).
+  Rect shown;
+  if (mode == ShaderMode::Default || mode == ShaderMode::Gray || mode == ShaderMode::Unlit) {
+    const Rect seen = visibleTexels(s.texture).intersected(s.rect);
+    if (seen.empty()) return;
+    if (seen != s.rect && partial_) {
+      shown = {seen.x - 1, seen.y - 1, seen.width + 2, seen.height + 2};
+    }
+  }
+  useWorld(mode, false, false);
   out_->uniform(u_.model, model);
   out_->uniform(u_.normalMat, normalMatrix(model));
   out_->uniform(u_.uvRect, uv);
   out_->uniform(u_.outline, 0);
-  setMaterial(r.material.get(), r.colour, false, s.texture);
+  setMaterial(r.material.get(), r.colour, s.texture);
   bindMesh(*b, nullptr);
+  const Mat4 toClip = v.viewProj * model;
+  markDraw(*out_, *b, toClip, v.width, v.height, Damage::kMargin, uv, unitsAtUv(mode));
+  Mat4 fromUv, face;
+  if (!shown.empty() && Damage::fromUv(uv, fromUv) && flatFace(*b, face)) {
+    const float u0 = shown.x / tw, v0 = shown.y / th;
+    const float u1 = (shown.x + shown.width) / tw, v1 = (shown.y + shown.height) / th;
+    const Vec3 corners[] = {{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}};
+    out_->clip(
+        Damage::project(toClip * face * fromUv, corners, v.width, v.height, Damage::kMargin));
+  }
   out_->drawTriangles(b->indexCount);
 }
 
-void GlRenderer::drawTextMesh(const TextMesh& t, const View&) {
+void GlRenderer::drawTextMesh(const TextMesh& t, const View& v) {
   if (t.text.empty() || t.colour.a <= 0.001f) return;
   // Drawn big and scaled down, so prices stay sharp when the camera is near.
   const int px = 64;
@@ -195,6 +356,7 @@ void GlRenderer::drawTextMesh(const TextMesh& t, const View&) {
   Mat4 model = glm::translate(t.object().localToWorld(), Vec3(x, 0, 0));
   model = glm::scale(model, Vec3(w, h, 1));
   const GlMeshes::Buffers* b = meshes_->primitive("quad");
+  useWorld(ShaderMode::Text, false, false);
   out_->uniform(u_.model, model);
   out_->uniform(u_.normalMat, normalMatrix(model));
   out_->uniform(u_.uvRect, Vec4(0, 1, 1, -1));
@@ -202,10 +364,9 @@ void GlRenderer::drawTextMesh(const TextMesh& t, const View&) {
   Colour c = t.colour;
   c.a = std::clamp(c.a, 0.0f, 1.0f);
   out_->uniform(u_.colour, c);
-  out_->uniform(u_.mode, static_cast<int>(ShaderMode::Text));
-  out_->uniform(u_.lit, 0);
   out_->texture(0, e->texture, e->serial);
   bindMesh(*b, nullptr);
+  out_->bounds(boundsOf(*b, v.viewProj * model, v.width, v.height, Damage::kMargin));
   out_->drawTriangles(b->indexCount);
 }
 
@@ -318,26 +479,15 @@ void GlRenderer::collect(Scene& scene, const View& v, std::vector<Item>& opaque,
   });
 }
 
-void GlRenderer::setWorldUniforms(const View& v) {
-  DrawList& out = *out_;
-  out.program(world_.id());
-  out.uniform(u_.viewProj, v.viewProj);
-  out.uniform(u_.viewport, Vec2(v.width, v.height));
-  out.uniform(u_.camPos, v.position);
-  out.uniform(u_.camForward, v.forward);
-  out.uniform(u_.ortho, v.ortho ? 1 : 0);
-  out.uniform(u_.lightDir, light_.direction);
-  out.uniform(u_.lightColour, light_.colour);
-  out.uniform(u_.ambient, light_.ambient);
-  out.uniform(u_.mainTex, 0);
-  out.uniform(u_.secondTex, 1);
-  out.uniform(u_.lineTex, 2);
+void GlRenderer::beginWorldPass(const View& v) {
+  view_ = v;
+  ++pass_;
+  world_ = nullptr;
 }
 
 void GlRenderer::drawItems(const std::vector<Item>& opaque, const std::vector<Item>& blended,
                            const View& v) {
   DrawList& out = *out_;
-  out.program(world_.id());
   out.enable(GL_DEPTH_TEST, true);
   out.depthFunc(GL_LEQUAL);
   out.enable(GL_CULL_FACE, false);
@@ -393,7 +543,7 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
     out.clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   stencilRef_ = 0;
-  setWorldUniforms(v);
+  beginWorldPass(v);
   drawItems(opaque, blended, v);
 }
 
@@ -415,6 +565,10 @@ void GlRenderer::record(Scene& scene, int width, int height, DrawList& out) {
   }
   std::stable_sort(cams.begin(), cams.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  targets_.clear();
+  for (Camera* c : cams) {
+    if (c->targetTexture) targets_.push_back(c->targetTexture.get());
+  }
 
   // Render-texture cameras first: the screen may show what they drew.
   for (Camera* c : cams) {
@@ -454,39 +608,78 @@ void GlRenderer::record(Scene& scene, int width, int height, DrawList& out) {
   out_ = nullptr;
 }
 
+GLuint GlRenderer::frameBuffer(int width, int height, bool& remade) {
+  remade = bufferWidth_ != width || bufferHeight_ != height || bufferSamples_ != samples_;
+  if (!remade) return bufferBroken_ ? 0 : samples_ > 1 ? msFbo_ : fbo_;
+  bufferWidth_ = width;
+  bufferHeight_ = height;
+  bufferSamples_ = samples_;
+  bufferBroken_ = false;
+  const GLsizei samples = samples_ > 1 ? samples_ : 0;
+  if (samples_ > 1) {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    fbo_ = 0;
+  } else if (!fbo_) {
+    glGenFramebuffers(1, &fbo_);
+  }
+  const GLuint fbo = samples_ > 1 ? msFbo_ : fbo_;
+  glDeleteRenderbuffers(1, &colour_);
+  glDeleteRenderbuffers(1, &depth_);
+  glGenRenderbuffers(1, &colour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // Tried again only at another size.
+    logWarning("the offscreen frame cannot be drawn into; drawing straight to the window");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    bufferBroken_ = true;
+    return 0;
+  }
+  return fbo;
+}
+
 void GlRenderer::run(const DrawList& list, int width, int height) {
   ++frames_;
-  GLuint screen = 0;
-  if (samples_ > 1) {
-    if (msWidth_ != width || msHeight_ != height) {
-      glDeleteRenderbuffers(1, &msColour_);
-      glDeleteRenderbuffers(1, &msDepth_);
-      glGenRenderbuffers(1, &msColour_);
-      glBindRenderbuffer(GL_RENDERBUFFER, msColour_);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
-      glGenRenderbuffers(1, &msDepth_);
-      glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width,
-                                       height);
-      glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                msDepth_);
-      msWidth_ = width;
-      msHeight_ = height;
+  bool remade = false;
+  const GLuint buffer = frameBuffer(width, height, remade);
+  damage_.clear();
+  // The frame is kept between frames, so only what changed is drawn again;
+  // when in doubt, all of it.
+  wholeFrame_ = !buffer || remade || !partial_ || shown_.empty() ||
+                !Damage::between(
+                    shown_, list, width, height,
+                    [this](const TexturePtr& t) { return textures_->sync(t); }, damage_);
+  if (wholeFrame_) {
+    damage_.assign(1, Rect{0, 0, width, height});
+    list.run(*textures_, buffer);
+  } else if (!damage_.empty()) {
+    glEnable(GL_SCISSOR_TEST);
+    for (const Rect& r : damage_) {
+      glScissor(r.x, r.y, r.width, r.height);
+      list.run(*textures_, buffer, &r);
     }
-    screen = msFbo_;
+    glDisable(GL_SCISSOR_TEST);
   }
-  list.run(*textures_, screen);
-  if (screen) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+  shown_ = list;
+  if (buffer) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    // Nothing of the window's content is kept for the next frame.
+    shown_.reset();
   }
   if (frames_ % 120 == 0) {
     textures_->collect();
     meshes_->collect();
+    std::erase_if(visible_, [](const auto& e) { return e.second.texture.expired(); });
   }
 }
 
@@ -496,7 +689,7 @@ void GlRenderer::draw(Scene& scene, int width, int height) {
 }
 
 bool GlRenderer::setSamples(int samples) {
-  releaseMultisample();
+  releaseBuffers();
   if (samples <= 1) return true;
   GLint most = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
@@ -506,13 +699,16 @@ bool GlRenderer::setSamples(int samples) {
   return true;
 }
 
-void GlRenderer::releaseMultisample() {
+void GlRenderer::releaseBuffers() {
   if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
-  if (msColour_) glDeleteRenderbuffers(1, &msColour_);
-  if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
-  msFbo_ = msColour_ = msDepth_ = 0;
-  msWidth_ = msHeight_ = 0;
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (colour_) glDeleteRenderbuffers(1, &colour_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  msFbo_ = fbo_ = colour_ = depth_ = 0;
+  bufferWidth_ = bufferHeight_ = bufferSamples_ = 0;
+  bufferBroken_ = false;
   samples_ = 0;
+  shown_.reset();
 }
 
 }  // namespace pindora

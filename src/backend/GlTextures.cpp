@@ -49,7 +49,7 @@ void GlTextures::upload(Texture& t, const Rect& r) {
   uploadedBytes_ += static_cast<uint64_t>(r.width) * r.height * t.channels();
 }
 
-GLuint GlTextures::get(const TexturePtr& tp) {
+GLuint GlTextures::update(const TexturePtr& tp, Rect* changed) {
   Texture& t = *tp;
   auto it = t.backendHandle ? entries_.find(t.backendHandle) : entries_.end();
   if (it == entries_.end() || it->second.texture.lock() != tp) {
@@ -65,6 +65,7 @@ GLuint GlTextures::get(const TexturePtr& tp) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     upload(t, {0, 0, t.width(), t.height()});
     t.takeUploadRect();
+    if (changed) *changed = {0, 0, t.width(), t.height()};
     t.backendHandle = id;
     t.backendVersion = t.uploadVersion();
     entries_[id] = Entry{tp, id, 0, 0};
@@ -75,6 +76,7 @@ GLuint GlTextures::get(const TexturePtr& tp) {
     glBindTexture(GL_TEXTURE_2D, t.backendHandle);
     if (!r.empty()) upload(t, r);
     t.backendVersion = t.uploadVersion();
+    if (changed) *changed = r;
   }
   return t.backendHandle;
 }

@@ -21,7 +21,14 @@ class GlTextures {
   GlTextures& operator=(const GlTextures&) = delete;
 
   // The GL texture for t, brought up to date.
-  GLuint get(const TexturePtr& t);
+  GLuint get(const TexturePtr& t) { return update(t, nullptr); }
+  // Brings t's GL copy up to date now and gives the rectangle of its pixels
+  // that changed in it (all of them the first time).
+  Rect sync(const TexturePtr& t) {
+    Rect r;
+    update(t, &r);
+    return r;
+  }
   // 1 x 1 textures for empty slots.
   GLuint white() const { return white_; }
   GLuint clear() const { return clear_; }
@@ -43,6 +50,7 @@ class GlTextures {
     GLuint fbo = 0;
     GLuint depth = 0;
   };
+  GLuint update(const TexturePtr& t, Rect* changed);
   void upload(Texture& t, const Rect& r);
   std::map<GLuint, Entry> entries_;
   GLuint white_ = 0;

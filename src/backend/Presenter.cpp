@@ -146,6 +146,7 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
       renderer_->run(next_, w, h);
       std::swap(shown_, next_);
       drew_ = true;
+      if (afterDraw_) afterDraw_(scene);
     }
   }
   if (capture) *capture = readScreen();

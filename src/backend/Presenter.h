@@ -6,7 +6,7 @@
 // A frame is drawn only when what it would draw differs from what is on
 // screen: the renderer records the frame (every transform, colour, text,
 // texture version and draw call) and an equal record means an equal
-// picture. Components need not report activity: whatever they change that
+// picture; a differing one is drawn again only where it differs. Components need not report activity: whatever they change that
 // shows, shows in the record. While nothing changes and the pointer is up,
 // run() waits for events with a timeout and steps the scene at a low rate
 // by the real time passed, so timers and fixed steps keep their meaning.
@@ -72,6 +72,9 @@ class Presenter {
   // Runs after the player's input is read and before the scene steps, so a
   // bot can set the pointer for the frame.
   void setBeforeStep(std::function<void(Scene&)> hook) { beforeStep_ = std::move(hook); }
+  // Runs after a frame is drawn and before it is shown, with the scene as it
+  // was drawn: for tests that look at the drawing.
+  void setAfterDraw(std::function<void(Scene&)> hook) { afterDraw_ = std::move(hook); }
   // The keys of the frame being run, for that hook.
   const KeyActions& keys() const { return keys_; }
 
@@ -95,6 +98,7 @@ class Presenter {
   InputPump input_;
   KeyActions keys_;
   std::function<void(Scene&)> beforeStep_;
+  std::function<void(Scene&)> afterDraw_;
   // What is on screen, and the frame being recorded.
   DrawList shown_, next_;
   bool drew_ = false;

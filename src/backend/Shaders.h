@@ -3,8 +3,8 @@
 
 namespace pindora::shaders {
 
-// Meshes, sprites and 3D text. uMode: 0 default, 1 strip, 2 gallery picture,
-// 3 gray, 4 unlit, 5 text (alpha from the texture).
+// Meshes, sprites and 3D text. The modes: 0 default, 1 strip, 2 gallery
+// picture, 3 gray, 4 unlit, 5 text (alpha from the texture).
 inline constexpr const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -40,6 +40,9 @@ void main() {
 }
 )";
 
+// Built once per kind of draw, with MODE (0 to 5), LIT, OUTLINE and TEXTURED
+// (0 or 1) defined in front: a software rasteriser runs every branch of a
+// shader for every pixel, so each draw gets only its own.
 inline constexpr const char* kWorldFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -48,9 +51,6 @@ uniform sampler2D uMainTex;
 uniform sampler2D uSecondTex;
 uniform sampler2D uLineTex;
 uniform vec4 uColour;
-uniform int uMode;
-uniform int uLit;
-uniform int uOutline;
 uniform vec3 uLightDir;
 uniform vec3 uLightColour;
 uniform float uAmbient;
@@ -59,48 +59,50 @@ uniform vec3 uCamForward;
 uniform int uOrtho;
 out vec4 fragColour;
 void main() {
-  if (uOutline == 1) {
-    fragColour = uColour;
-    return;
-  }
+#if OUTLINE
+  fragColour = uColour;
+#else
   vec4 c;
-  if (uMode == 1) {
-    // The strip shows its texture along u; v is the strip's single row.
-    c = uColour * texture(uMainTex, vUv) * texture(uSecondTex, vec2(vUv.x, 0.5));
-  } else if (uMode == 2) {
-    // Paint tints the canvas (white paper lets the canvas through), the line
-    // art lies on top.
-    vec4 canvas = texture(uSecondTex, vUv);
-    vec4 paint = texture(uMainTex, vUv);
-    vec4 line = texture(uLineTex, vUv);
-    vec3 rgb = mix(canvas.rgb, canvas.rgb * paint.rgb, paint.a);
-    rgb = mix(rgb, line.rgb, line.a);
-    c = vec4(rgb * uColour.rgb, uColour.a);
-  } else if (uMode == 5) {
-    c = vec4(uColour.rgb, uColour.a * texture(uMainTex, vUv).a);
-  } else {
-    c = uColour * texture(uMainTex, vUv);
-  }
-  if (uMode == 3) {
-    float l = dot(c.rgb, vec3(0.299, 0.587, 0.114));
-    c.rgb = vec3(0.55 + 0.3 * l);
-  }
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    vec3 toCam = uOrtho == 1 ? -uCamForward : uCamPos - vWorld;
-    if (dot(n, toCam) < 0.0) n = -n;
-    // Wrapped diffuse light: the terminator is soft, like painted toys.
-    float diffuse = clamp((dot(n, -uLightDir) + 0.25) / 1.25, 0.0, 1.0);
-    // A little sky light from above keeps the undersides from going flat.
-    float sky = 0.9 + 0.1 * n.y;
-    vec3 shade = uLightColour * (uAmbient * sky + (1.0 - uAmbient) * diffuse);
-    // A faint rim of light lifts shapes off the background.
-    vec3 v = uOrtho == 1 ? -uCamForward : normalize(uCamPos - vWorld);
-    float k = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-    float rim = k * k * k * 0.18;
-    c.rgb = c.rgb * shade + vec3(rim) * uLightColour;
-  }
+#if MODE == 1
+  // The strip shows its texture along u; v is the strip's single row.
+  c = uColour * texture(uMainTex, vUv) * texture(uSecondTex, vec2(vUv.x, 0.5));
+#elif MODE == 2
+  // Paint tints the canvas (white paper lets the canvas through), the line
+  // art lies on top.
+  vec4 canvas = texture(uSecondTex, vUv);
+  vec4 paint = texture(uMainTex, vUv);
+  vec4 line = texture(uLineTex, vUv);
+  vec3 rgb = mix(canvas.rgb, canvas.rgb * paint.rgb, paint.a);
+  rgb = mix(rgb, line.rgb, line.a);
+  c = vec4(rgb * uColour.rgb, uColour.a);
+#elif MODE == 5
+  c = vec4(uColour.rgb, uColour.a * texture(uMainTex, vUv).a);
+#elif TEXTURED
+  c = uColour * texture(uMainTex, vUv);
+#else
+  c = uColour;
+#endif
+#if MODE == 3
+  float l = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+  c.rgb = vec3(0.55 + 0.3 * l);
+#endif
+#if LIT
+  vec3 n = normalize(vNormal);
+  vec3 toCam = uOrtho == 1 ? -uCamForward : uCamPos - vWorld;
+  if (dot(n, toCam) < 0.0) n = -n;
+  // Wrapped diffuse light: the terminator is soft, like painted toys.
+  float diffuse = clamp((dot(n, -uLightDir) + 0.25) / 1.25, 0.0, 1.0);
+  // A little sky light from above keeps the undersides from going flat.
+  float sky = 0.9 + 0.1 * n.y;
+  vec3 shade = uLightColour * (uAmbient * sky + (1.0 - uAmbient) * diffuse);
+  // A faint rim of light lifts shapes off the background.
+  vec3 v = uOrtho == 1 ? -uCamForward : normalize(uCamPos - vWorld);
+  float k = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+  float rim = k * k * k * 0.18;
+  c.rgb = c.rgb * shade + vec3(rim) * uLightColour;
+#endif
   fragColour = c;
+#endif
 }
 )";
 

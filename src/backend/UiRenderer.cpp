@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/Damage.h"
 #include "backend/Shaders.h"
 
 namespace pindora {
@@ -58,8 +59,8 @@ void UiRenderer::quad(const Quad& q) {
   if (q.colour.a <= 0.001f) return;
   DrawList& out = *out_;
   ScreenRect r = q.rect;
-  out.uniform(u_.quad, Vec4(r.x - q.expand, r.y - q.expand, r.width + 2 * q.expand,
-                            r.height + 2 * q.expand));
+  const Vec4 drawn(r.x - q.expand, r.y - q.expand, r.width + 2 * q.expand, r.height + 2 * q.expand);
+  out.uniform(u_.quad, drawn);
   Vec4 uv = q.uv;
   if (q.expand > 0 && r.width > 0 && r.height > 0) {
     // Keep texture coordinates tied to the rectangle, not the grown quad.
@@ -77,6 +78,21 @@ void UiRenderer::quad(const Quad& q) {
   } else {
     out.texture(0, q.texture ? q.texture : textures_.white(), q.texture ? q.content : 0);
   }
+  // Corners (0, 0) to (1, 1) to pixels, as the vertex shader places them,
+  // and on to clip space.
+  Mat4 toClip(1);
+  toClip[0][0] = 2.0f / width_;
+  toClip[1][1] = 2.0f / height_;
+  toClip[3] = Vec4(-1, -1, 0, 1);
+  Mat4 corners(1);
+  corners[0][0] = drawn.z;
+  corners[1][1] = drawn.w;
+  corners[3] = Vec4(drawn.x, drawn.y, 0, 1);
+  toClip = toClip * corners;
+  const Vec3 unit[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  out.bounds(Damage::project(toClip, unit, width_, height_, Damage::kMargin));
+  Mat4 fromUv;
+  if (q.sceneTexture && Damage::fromUv(uv, fromUv)) out.uvMap(1, toClip * fromUv);
   out.drawQuad();
 }
 

@@ -119,6 +119,8 @@ class Texture {
   void upload();
   // For the backend: the rectangle uploaded since the last call, then cleared.
   Rect takeUploadRect();
+  // Written since the last upload(): the backend's copy lags behind the bytes.
+  bool changedSinceUpload() const { return !changed_.empty(); }
   // Increments on every upload; a backend with a stale copy reuploads.
   uint64_t uploadVersion() const { return version_; }
   // Opaque slot for the backend's GPU handle.
