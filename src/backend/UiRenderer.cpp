@@ -175,8 +175,18 @@ void UiRenderer::drawText(const UiText& t, float scale) {
   ScreenRect r = t.screenRect();
   int px = std::max(1, static_cast<int>(std::lround(t.fontSize * scale)));
   int wrap = std::max(0, static_cast<int>(r.width));
-  const TextCache::Entry* e =
-      text_.get(t.font ? t.font->path : "", t.bold, px, t.text, wrap, t.alignment);
+  const std::string& path = t.font ? t.font->path : "";
+  const TextCache::Entry* e = nullptr;
+  if (t.text.find_first_of(" \n") == std::string::npos) {
+    // One word (a number, say) is never broken: too wide, it is set smaller.
+    e = text_.get(path, t.bold, px, t.text, 0, t.alignment);
+    if (e && r.width >= 1 && e->width > r.width) {
+      const int fit = static_cast<int>(px * r.width / e->width);
+      e = text_.get(path, t.bold, std::max({1, fit, px * 6 / 10}), t.text, 0, t.alignment);
+    }
+  } else {
+    e = text_.get(path, t.bold, px, t.text, wrap, t.alignment);
+  }
   if (!e) return;
   float x = r.x;
   if (t.alignment == 1) x = r.x + (r.width - e->width) * 0.5f;

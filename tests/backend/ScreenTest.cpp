@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <sys/wait.h>
 #include <cmath>
 
@@ -506,6 +508,49 @@ void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
   e.key.keysym.sym = key;
   e.key.keysym.mod = mod;
   SDL_PushEvent(&e);
+}
+
+TEST_F(ScreenFixture, ScreenOneWordIsNeverBrokenOnlySetSmaller) {
+  // A balance of five digits in a box made for four once broke onto two lines.
+  DrawnScene s;
+  s.scene->beginBuild();
+  Object* ui = s.scene->createObject("Interface");
+  ui->add<UiCanvas>();
+  auto label = [&](const std::string& text, float x) {
+    auto* t = s.scene->createObject(text, ui)->add<UiText>();
+    t->anchorMin = t->anchorMax = t->pivot = {0, 0};
+    t->position = {x, 300};
+    t->size = {120, 70};
+    t->text = text;
+    t->fontSize = 36;
+    t->colour = {1, 0, 0, 1};
+  };
+  label("108000000", 100);
+  label("two words", 600);
+  s.scene->finishBuild();
+  TexturePtr shot = frame(*s.scene);
+  // The red ink's rows and columns around each box (rows from the bottom).
+  auto ink = [&](int x0, int x1) {
+    int top = -1, bottom = 720, left = 1280, right = -1;
+    for (int y = 0; y < 720; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const Colour c = shot->getPixel(x, y);
+        if (c.r > 0.6f && c.g < 0.3f) {
+          top = std::max(top, y), bottom = std::min(bottom, y);
+          left = std::min(left, x), right = std::max(right, x);
+        }
+      }
+    }
+    return std::array<int, 4>{left, right, bottom, top};
+  };
+  const auto number = ink(0, 500);
+  ASSERT_GE(number[1], 0) << "the number is drawn";
+  EXPECT_LT(number[3] - number[2], 40) << "on one line";
+  EXPECT_GE(number[0], 100);
+  EXPECT_LE(number[1], 220) << "inside its box";
+  const auto words = ink(500, 1280);
+  ASSERT_GE(words[1], 0);
+  EXPECT_GT(words[3] - words[2], 45) << "words still wrap at spaces";
 }
 
 TEST_F(ScreenFixture, ScreenClicksAndEscReachTheButtons) {
