@@ -20,13 +20,9 @@ constexpr int kLabelHeight = 30;
 constexpr double kBackground[3] = {0xff / 255.0, 0xf3 / 255.0, 0xe4 / 255.0};
 constexpr double kInk[3] = {0x5a / 255.0, 0x4e / 255.0, 0x7c / 255.0};
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
 struct ContextDeleter {
   void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
 Surface toSurface(const Image& image) {
@@ -45,28 +41,6 @@ Surface toSurface(const Image& image) {
   }
   cairo_surface_mark_dirty(s.get());
   return s;
-}
-
-Image toImage(cairo_surface_t* s) {
-  cairo_surface_flush(s);
-  const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  Image image(width, height);
-  for (int row = 0; row < height; ++row) {
-    const auto* in = reinterpret_cast<const std::uint32_t*>(data + std::size_t(row) * stride);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = in[x];
-      const unsigned a = p >> 24;
-      std::uint8_t* o = image.at(x, row);
-      for (int c = 0; c < 3; ++c) {
-        const unsigned v = (p >> (16 - 8 * c)) & 0xff;
-        o[c] = std::uint8_t(a == 0 ? 0 : std::min(255u, (v * 255 + a / 2) / a));
-      }
-      o[3] = std::uint8_t(a);
-    }
-  }
-  return image;
 }
 
 }  // namespace
@@ -124,7 +98,7 @@ void writeContactSheet(const std::filesystem::path& contentDir,
   cr.reset();
   // Written beside the target first, so a failure leaves the last sheet whole.
   const std::filesystem::path part = out.string() + ".part";
-  writePng(toImage(sheet.get()), part);
+  writePng(straightColour(sheet.get()), part);
   std::error_code ec;
   std::filesystem::rename(part, out, ec);
   if (ec) throw LevelError(out.string() + ": cannot be written: " + ec.message());

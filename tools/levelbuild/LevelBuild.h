@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+
+#include <memory>
 #include <nlohmann/json.hpp>
+
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace levelbuild {
 
@@ -150,6 +154,16 @@ nlohmann::ordered_json sceneLevels(const std::vector<LevelSource>& levels);
 
 void writePng(const Image& image, const std::filesystem::path& file);
 Image readPng(const std::filesystem::path& file);
+
+// A cairo image surface, freed with its owner (cairo's header stays with
+// the sources that draw).
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const;
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+// A premultiplied ARGB surface as straight RGBA; clear pixels get the line
+// ink, so that filtering never pulls a light fringe into the lines.
+Image straightColour(cairo_surface_t* s);
 
 // Builds every level folder under sourceDir in name order and writes
 // <contentDir>/levels/levels.json and levels.scene.json once all of them pass. Returns one message

@@ -27,11 +27,7 @@ constexpr std::uint8_t kInk[3] = {38, 30, 28};
 struct HandleDeleter {
   void operator()(RsvgHandle* h) const { g_object_unref(h); }
 };
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
 using Handle = std::unique_ptr<RsvgHandle, HandleDeleter>;
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 Handle openSvg(const LevelSource& level) {
   GError* error = nullptr;
@@ -78,27 +74,6 @@ std::vector<std::uint8_t> coverage(cairo_surface_t* s, int width, int height) {
     for (int x = 0; x < width; ++x) out[std::size_t(row) * width + x] = pixelAt(s, x, row) >> 24;
   }
   return out;
-}
-
-Image straightColour(cairo_surface_t* s, int width, int height) {
-  Image image(width, height);
-  for (int row = 0; row < height; ++row) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = pixelAt(s, x, row);
-      const int a = p >> 24;
-      std::uint8_t* out = image.at(x, row);
-      if (a == 0) {
-        out[0] = kInk[0], out[1] = kInk[1], out[2] = kInk[2], out[3] = 0;
-        continue;
-      }
-      for (int c = 0; c < 3; ++c) {
-        const int premul = (p >> (16 - 8 * c)) & 0xff;
-        out[c] = std::uint8_t(std::min(255, (premul * 255 + a / 2) / a));
-      }
-      out[3] = std::uint8_t(a);
-    }
-  }
-  return image;
 }
 
 // Cheap repeatable noise in [-1, 1], so every build writes the same cards.
@@ -259,6 +234,33 @@ void closeUnpaintablePaper(RenderedLevel& out) {
 
 }  // namespace
 
+void SurfaceDeleter::operator()(cairo_surface_t* s) const {
+  cairo_surface_destroy(s);
+}
+
+Image straightColour(cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
+  Image image(width, height);
+  for (int row = 0; row < height; ++row) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = pixelAt(s, x, row);
+      const int a = p >> 24;
+      std::uint8_t* out = image.at(x, row);
+      if (a == 0) {
+        out[0] = kInk[0], out[1] = kInk[1], out[2] = kInk[2], out[3] = 0;
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) {
+        const int premul = (p >> (16 - 8 * c)) & 0xff;
+        out[c] = std::uint8_t(std::min(255, (premul * 255 + a / 2) / a));
+      }
+      out[3] = std::uint8_t(a);
+    }
+  }
+  return image;
+}
+
 std::vector<float> distanceTo(const std::vector<bool>& targets, int width, int height) {
   constexpr float kFar = 64.f;
   std::vector<float> d(targets.size(), kFar);
@@ -309,7 +311,7 @@ RenderedLevel renderLevel(const LevelSource& level) {
   }
   {
     Surface lines = renderGroup(handle.get(), level, "lines", width, height);
-    out.lines = straightColour(lines.get(), width, height);
+    out.lines = straightColour(lines.get());
   }
   // What a stencil may open: its shapes say where, but never a pixel the
   // roller cannot colour or the line art hides.
