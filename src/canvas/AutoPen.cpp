@@ -34,23 +34,9 @@ void AutoPen::onPointerRelease() {
 }
 
 void AutoPen::OnDown() {
-  if (PC) {
-    switch (PC->actualBrush) {
-      case Brush::Roller:
-        actualBrush = Roller;
-        break;
-      case Brush::Pencil:
-        actualBrush = Pencil;
-        break;
-      case Brush::Pastel:
-        actualBrush = Pastel;
-        break;
-      case Brush::Marker:
-        actualBrush = Marker;
-        break;
-      case Brush::Eraser:
-        break;
-    }
+  // Play mode has no eraser cursor: the one shown stays.
+  if (PC && PC->actualBrush != Brush::Eraser) {
+    actualBrush = brushCursor(PC->actualBrush, Roller, Pencil, Pastel, Marker, Ref<Object>{});
   }
   First = true;
 }

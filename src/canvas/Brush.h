@@ -23,4 +23,24 @@ constexpr int brushRadius(Brush b) {
   return 0;
 }
 
+// The cursor object that shows brush b, among a mode's own; an unknown value
+// shows none.
+template <class Cursor>
+Cursor brushCursor(Brush b, const Cursor& roller, const Cursor& pencil, const Cursor& pastel,
+                   const Cursor& marker, const Cursor& eraser) {
+  switch (b) {
+    case Brush::Roller:
+      return roller;
+    case Brush::Pencil:
+      return pencil;
+    case Brush::Pastel:
+      return pastel;
+    case Brush::Marker:
+      return marker;
+    case Brush::Eraser:
+      return eraser;
+  }
+  return Cursor{};
+}
+
 }  // namespace pindora

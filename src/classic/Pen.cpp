@@ -28,26 +28,8 @@ void Pen::onStart() {
 }
 
 void Pen::onPointerPress() {
-  actualBrush = nullptr;
-  if (PC) {
-    switch (PC->actualBrush) {
-      case Brush::Roller:
-        actualBrush = Roller;
-        break;
-      case Brush::Pencil:
-        actualBrush = Pencil;
-        break;
-      case Brush::Pastel:
-        actualBrush = Pastel;
-        break;
-      case Brush::Marker:
-        actualBrush = Marker;
-        break;
-      case Brush::Eraser:
-        actualBrush = Eraser;
-        break;
-    }
-  }
+  actualBrush =
+      PC ? brushCursor(PC->actualBrush, Roller, Pencil, Pastel, Marker, Eraser) : Ref<Object>{};
   if (actualBrush) actualBrush->setActive(true);
   onPointerDrag();
 }
