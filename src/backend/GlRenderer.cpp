@@ -647,11 +647,20 @@ GLuint GlRenderer::frameBuffer(int width, int height, bool& remade) {
 void GlRenderer::run(const DrawList& list, int width, int height) {
   ++frames_;
   bool remade = false;
-  const GLuint buffer = frameBuffer(width, height, remade);
+  GLuint buffer = 0;
+  bool kept = intoWindow_ && samples_ <= 1;
+  if (kept) {
+    remade = windowWidth_ != width || windowHeight_ != height;
+    windowWidth_ = width;
+    windowHeight_ = height;
+  } else {
+    buffer = frameBuffer(width, height, remade);
+    kept = buffer != 0;
+  }
   damage_.clear();
   // The frame is kept between frames, so only what changed is drawn again;
   // when in doubt, all of it.
-  wholeFrame_ = !buffer || remade || !partial_ || shown_.empty() ||
+  wholeFrame_ = !kept || remade || !partial_ || shown_.empty() ||
                 !Damage::between(
                     shown_, list, width, height,
                     [this](const TexturePtr& t) { return textures_->sync(t); }, damage_);
@@ -672,7 +681,7 @@ void GlRenderer::run(const DrawList& list, int width, int height) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  } else {
+  } else if (!kept) {
     // Nothing of the window's content is kept for the next frame.
     shown_.reset();
   }
@@ -686,6 +695,14 @@ void GlRenderer::run(const DrawList& list, int width, int height) {
 void GlRenderer::draw(Scene& scene, int width, int height) {
   record(scene, width, height, scratch_);
   run(scratch_, width, height);
+}
+
+void GlRenderer::setDrawsIntoWindow(bool on) {
+  if (on == intoWindow_) return;
+  intoWindow_ = on;
+  windowWidth_ = windowHeight_ = 0;
+  // What is kept moves between the offscreen buffer and the window.
+  shown_.reset();
 }
 
 bool GlRenderer::setSamples(int samples) {

@@ -41,6 +41,11 @@ class GlRenderer {
   // differently from the last one are drawn again, then the buffer is
   // copied to the window whole.
   void run(const DrawList& list, int width, int height);
+  // On: the window's back buffer keeps each frame (the window shows parts
+  // of it by copying, and never swaps), so frames are drawn straight into
+  // it, only where they changed, with no offscreen buffer to copy over.
+  // Not while multisampling, which needs the offscreen buffer.
+  void setDrawsIntoWindow(bool on);
   // Off: every frame, and every draw in it, drawn whole (for comparisons;
   // the picture is the same).
   void setPartialRedraw(bool on) { partial_ = on; }
@@ -148,6 +153,8 @@ class GlRenderer {
   GLuint msFbo_ = 0, fbo_ = 0, colour_ = 0, depth_ = 0;
   int bufferWidth_ = 0, bufferHeight_ = 0, bufferSamples_ = 0;
   bool bufferBroken_ = false;
+  bool intoWindow_ = false;
+  int windowWidth_ = 0, windowHeight_ = 0;
   // The last list run, and what it drew.
   DrawList shown_;
   bool partial_ = true;

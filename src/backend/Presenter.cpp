@@ -64,7 +64,14 @@ bool Presenter::open(const PresenterOptions& options, std::string* error) {
   }
   int samples = chooseSamples(options.samples);
   if (!renderer_->setSamples(samples)) logInfo("multisampling is not available; drawing without");
-  pacer_ = FramePacer(window_.refreshRate(), window_.swapIntervalSet());
+  // A software rasteriser pays for copying an offscreen frame to the window
+  // about what it pays for drawing a full-window picture, at every frame.
+  intoWindow_ = options.drawIntoWindow && renderer_->samples() <= 1 && softwareRenderer() &&
+                window_.canShowPart();
+  renderer_->setDrawsIntoWindow(intoWindow_);
+  if (intoWindow_) logDebug("frames are drawn into the window and shown where they changed");
+  // Showing a part never waits for the display: the pacer sleeps instead.
+  pacer_ = FramePacer(window_.refreshRate(), window_.swapIntervalSet() && !intoWindow_);
   SDL_AddEventWatch(&Presenter::watchEvents, this);
   watching_ = true;
   if (options.audio) audio_.open();
@@ -138,11 +145,18 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
 
   drew_ = false;
   const bool wanted = capture || keys.screenshot;
+  bool redraw = false;
   if (wanted || !window_.hidden()) {
     int w = window_.drawableWidth(), h = window_.drawableHeight();
     renderer_->record(scene, w, h, next_);
-    const bool redraw = redraw_.exchange(false);
+    redraw = redraw_.exchange(false);
     if (wanted || redraw || next_ != shown_) {
+      if (intoWindow_ && (w != shownWidth_ || h != shownHeight_)) {
+        // The driver sizes the window's buffers anew only at a swap.
+        window_.swap();
+        shownWidth_ = w;
+        shownHeight_ = h;
+      }
       renderer_->run(next_, w, h);
       std::swap(shown_, next_);
       drew_ = true;
@@ -152,8 +166,18 @@ bool Presenter::frame(Scene& scene, float dt, TexturePtr* capture) {
   if (capture) *capture = readScreen();
   if (keys.screenshot) saveScreenshot(scene, *(capture ? *capture : readScreen()));
   audio_.update(scene);
-  if (drew_) {
+  if (drew_ && intoWindow_) {
+    // A window shown again (exposed, resized) needs all of it.
+    const Rect all{0, 0, window_.drawableWidth(), window_.drawableHeight()};
+    if (redraw || renderer_->lastRunWhole()) {
+      window_.showPart({&all, 1});
+    } else {
+      window_.showPart(renderer_->lastDamage());
+    }
+  } else if (drew_) {
     window_.swap();
+  }
+  if (drew_) {
     // Start-up is timed by this line.
     if (++stats_.swaps == 1) logDebug("the first frame is on screen");
   }

@@ -6,10 +6,11 @@
 // A frame is drawn only when what it would draw differs from what is on
 // screen: the renderer records the frame (every transform, colour, text,
 // texture version and draw call) and an equal record means an equal
-// picture; a differing one is drawn again only where it differs. Components need not report activity: whatever they change that
-// shows, shows in the record. While nothing changes and the pointer is up,
-// run() waits for events with a timeout and steps the scene at a low rate
-// by the real time passed, so timers and fixed steps keep their meaning.
+// picture; a differing one is drawn again only where it differs.
+// Components need not report activity: whatever they change that shows,
+// shows in the record. While nothing changes and the pointer is up, run()
+// waits for events with a timeout and steps the scene at a low rate by the
+// real time passed, so timers and fixed steps keep their meaning.
 
 #include <atomic>
 #include <cstdint>
@@ -36,6 +37,10 @@ struct PresenterOptions {
   // rasterisers, where it doubles the fill cost); 0 none; N that many
   // samples. PINDORA_MSAA in the environment overrides it.
   int samples = -1;
+  // On a software rasteriser, draw into the window's own back buffer and
+  // show the changed parts of it, where the window can (no offscreen frame
+  // to copy to the window whole at every frame). Off: always offscreen.
+  bool drawIntoWindow = true;
 };
 
 struct PresenterStats {
@@ -66,6 +71,8 @@ class Presenter {
   static constexpr double kIdleStep = 0.05;
 
   bool drewLastFrame() const { return drew_; }
+  // Frames go straight into the window's back buffer (see PresenterOptions).
+  bool drawsIntoWindow() const { return intoWindow_; }
   const PresenterStats& stats() const { return stats_; }
   const FramePacer& pacer() const { return pacer_; }
 
@@ -102,6 +109,8 @@ class Presenter {
   // What is on screen, and the frame being recorded.
   DrawList shown_, next_;
   bool drew_ = false;
+  bool intoWindow_ = false;
+  int shownWidth_ = 0, shownHeight_ = 0;
   // Set from SDL's event watch: a window event that needs the picture again
   // (shown, exposed, resized), and any event at all.
   std::atomic<bool> redraw_{true};

@@ -1,7 +1,11 @@
 #include "backend/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <epoxy/gl.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <epoxy/glx.h>
+#endif
 
 #include <cstdlib>
 #include <vector>
@@ -89,7 +93,36 @@ bool Window::open(const WindowOptions& o, std::string* error) {
   }
   logDebug("OpenGL: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  findCopySubBuffer();
   return true;
+}
+
+void Window::findCopySubBuffer() {
+  copySubBuffer_ = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  // A context made through EGL has no GLX drawable to copy from.
+  if (!display || !epoxy_has_glx(display) || !glXGetCurrentContext()) return;
+  if (!epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer")) return;
+  display_ = display;
+  drawable_ = glXGetCurrentDrawable();
+  copySubBuffer_ = drawable_ != 0;
+#endif
+}
+
+void Window::showPart(std::span<const Rect> rects) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!copySubBuffer_) return;
+  for (const Rect& r : rects) {
+    if (r.empty()) continue;
+    glXCopySubBufferMESA(static_cast<Display*>(display_), drawable_, r.x, r.y, r.width, r.height);
+  }
+#else
+  (void)rects;
+#endif
 }
 
 void Window::setIcon() {
@@ -107,6 +140,9 @@ void Window::close() {
   context_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
+  display_ = nullptr;
+  drawable_ = 0;
+  copySubBuffer_ = false;
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ownsVideo_ = false;
 }

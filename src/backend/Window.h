@@ -1,7 +1,10 @@
 #pragma once
 // The SDL window and its OpenGL context.
 
+#include <span>
 #include <string>
+
+#include "platform/texture.h"
 
 struct SDL_Window;
 
@@ -43,6 +46,13 @@ class Window {
   float pixelScaleX() const;
   float pixelScaleY() const;
   void swap();
+  // Whether the window can show rectangles of its back buffer without a
+  // swap (GLX_MESA_copy_sub_buffer): the back buffer then keeps the frame,
+  // and a frame that changed a little need not be drawn or sent whole.
+  bool canShowPart() const { return copySubBuffer_; }
+  // Shows those rectangles (pixels from the lower left) of the back buffer.
+  // Unlike swap() it never waits for the display.
+  void showPart(std::span<const Rect> rects);
   // Whether the driver took a swap interval: the swap may then wait for the
   // display (a driver may still ignore it).
   bool swapIntervalSet() const { return swapInterval_; }
@@ -55,12 +65,17 @@ class Window {
 
  private:
   void setIcon();
+  void findCopySubBuffer();
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool gles_ = false;
   bool fullscreen_ = false;
   bool ownsVideo_ = false;
   bool swapInterval_ = false;
+  // The X display and drawable of the GLX context, when it can copy parts.
+  void* display_ = nullptr;
+  unsigned long drawable_ = 0;
+  bool copySubBuffer_ = false;
 };
 
 }  // namespace pindora

@@ -22,6 +22,11 @@
 #include "platform/store.h"
 #include "platform/ui.h"
 
+// Last: X's macros (None, Status) would clash with the game's names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace pindora {
 namespace {
 
@@ -190,9 +195,16 @@ struct WholeFrame {
     if (depth) glDeleteRenderbuffers(1, &depth);
     fbo = colour = depth = 0;
   }
+  // Into the window's own back buffer (over the frame drawn in part,
+  // already read) instead: a buffer of another format may round blends
+  // differently.
+  bool intoWindow = false;
   // The scene recorded again with nothing left out, and drawn whole.
   std::vector<uint8_t> draw(Scene& scene, GlRenderer& renderer, int w, int h) {
-    if (w != width || h != height) {
+    if (intoWindow) {
+      release();
+      width = height = 0;
+    } else if (w != width || h != height) {
       release();
       glGenFramebuffers(1, &fbo);
       glGenRenderbuffers(1, &colour);
@@ -243,6 +255,39 @@ struct WholeFrame {
          << ", " << first / w << ")";
 }
 
+// What the window shows, as the X server holds it, against the frame in
+// its back buffer: a part left unshown would differ.
+::testing::AssertionResult windowShows(Presenter& presenter, int frame) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(presenter.window().handle(), &info) || info.subsystem != SDL_SYSWM_X11)
+    return ::testing::AssertionFailure() << "not an X window";
+  TexturePtr back = presenter.readScreen();
+  const int w = back->width(), h = back->height();
+  XImage* im =
+      XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, w, h, AllPlanes, ZPixmap);
+  if (!im) return ::testing::AssertionFailure() << "the window cannot be read";
+  size_t differ = 0;
+  int fx = 0, fy = 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = back->data() + static_cast<size_t>(h - 1 - y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      const unsigned long p = XGetPixel(im, x, y);
+      const bool same = ((p >> 16) & 0xff) == row[x * 4] && ((p >> 8) & 0xff) == row[x * 4 + 1] &&
+                        (p & 0xff) == row[x * 4 + 2];
+      if (!same && differ++ == 0) {
+        fx = x;
+        fy = y;
+      }
+    }
+  }
+  XDestroyImage(im);
+  if (differ == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "frame " << frame << ": the window differs from its frame at " << differ
+         << " pixels, the first at (" << fx << ", " << fy << ") from the top left";
+}
+
 // A texture of a colour with a clear margin of width margin.
 TexturePtr card(int w, int h, int margin, Colour c) {
   auto t = std::make_shared<Texture>(w, h);
@@ -253,13 +298,21 @@ TexturePtr card(int w, int h, int margin, Colour c) {
   return t;
 }
 
-TEST(ScreenDamage, FramesDrawnInPartMatchFramesDrawnWhole) {
+// Drawn into an offscreen buffer that is copied to the window whole, or
+// straight into the window, which shows the changed parts.
+void framesDrawnInPartMatchFramesDrawnWhole(bool intoWindow) {
   Presenter presenter;
   PresenterOptions o;
   o.window.vsync = false;
   o.audio = false;
+  o.drawIntoWindow = intoWindow;
   std::string error;
   ASSERT_TRUE(presenter.open(o, &error)) << error;
+  // Xvfb's software rasteriser can show parts of the window; SDL's
+  // offscreen driver, taken when no X display answers, cannot.
+  if (intoWindow && !presenter.window().canShowPart())
+    GTEST_SKIP() << "no X window to show parts of";
+  ASSERT_EQ(presenter.drawsIntoWindow(), intoWindow);
 
   MemoryStore store;
   Scene scene(store);
@@ -325,6 +378,7 @@ TEST(ScreenDamage, FramesDrawnInPartMatchFramesDrawnWhole) {
   scene.finishBuild();
 
   WholeFrame whole;
+  whole.intoWindow = intoWindow;
   int partial = 0;
   for (int frame = 0; frame < 90; ++frame) {
     if (frame < 20) fade->colour.a = 1 - frame / 20.0f;  // fading in
@@ -352,13 +406,25 @@ TEST(ScreenDamage, FramesDrawnInPartMatchFramesDrawnWhole) {
     presenter.frame(scene, 1.0f / 60, &shot);
     partial += presenter.renderer().lastRunWhole() ? 0 : 1;
     ASSERT_TRUE(sameFrame(scene, presenter, whole, *shot, frame));
+    if (intoWindow) {
+      ASSERT_TRUE(windowShows(presenter, frame));
+    }
   }
   // Most frames drew only a part; the fade's and the resize's were whole.
   EXPECT_GT(partial, 50);
 }
 
+TEST(ScreenDamage, FramesDrawnInPartMatchFramesDrawnWhole) {
+  framesDrawnInPartMatchFramesDrawnWhole(false);
+}
+
+TEST(ScreenDamage, FramesDrawnInPartIntoTheWindowMatchFramesDrawnWhole) {
+  framesDrawnInPartMatchFramesDrawnWhole(true);
+}
+
 // The game itself, from the menu into play with the bot painting: fades,
-// cards swinging in, the camera moving, strokes, the cursor.
+// cards swinging in, the camera moving, strokes, the cursor; drawn into the
+// window, which shows what it drew.
 TEST(ScreenDamage, TheGameDrawnInPartMatchesItDrawnWhole) {
   Presenter presenter;
   PresenterOptions o;
@@ -385,8 +451,12 @@ TEST(ScreenDamage, TheGameDrawnInPartMatchesItDrawnWhole) {
     TexturePtr shot = presenter.readScreen();
     if (same) same = sameFrame(s, presenter, whole, *shot, frame);
   });
+  whole.intoWindow = presenter.drawsIntoWindow();
   for (; frame < 600 && painting < 200 && same; ++frame) {
     presenter.frame(scene, 1.0f / 60);
+    if (presenter.drawsIntoWindow() && frame % 5 == 0) {
+      ASSERT_TRUE(windowShows(presenter, frame));
+    }
     Object* pressed = scene.pressedObject();
     if (painting || (pressed && pressed->compareTag("Drawing"))) ++painting;
   }
