@@ -38,25 +38,27 @@ bool GlRenderer::init(bool gles, std::string* error) {
   gles_ = gles;
   // The plain kind is built now, so a driver that cannot build the shader
   // says so at start; the others on first use.
-  if (!worldProgram(ShaderMode::Default, false, false, true, error)) return false;
+  if (!worldProgram(ShaderMode::Default, false, false, true, false, error)) return false;
   if (!ui_->init(gles, error)) return false;
   return true;
 }
 
 GlRenderer::WorldProgram* GlRenderer::worldProgram(ShaderMode mode, bool lit, bool outline,
-                                                   bool textured, std::string* error) {
+                                                   bool textured, bool ortho, std::string* error) {
   // An outline is one colour whatever its mesh's material; the other modes
   // read their textures anyway.
   if (mode != ShaderMode::Default && mode != ShaderMode::Gray && mode != ShaderMode::Unlit) {
     textured = true;
   }
-  const int key = outline ? -1 : (static_cast<int>(mode) * 2 + (lit ? 1 : 0)) * 2 + textured;
+  ortho = ortho && lit;
+  const int key =
+      outline ? -1 : ((static_cast<int>(mode) * 2 + (lit ? 1 : 0)) * 2 + textured) * 2 + ortho;
   auto it = worlds_.find(key);
   if (it != worlds_.end()) return it->second.get();
   const std::string defines = "#define MODE " + std::to_string(static_cast<int>(mode)) +
-                              "\n#define LIT " + (lit ? "1" : "0") + "\n#define OUTLINE " +
-                              (outline ? "1" : "0") + "\n#define TEXTURED " +
-                              (textured ? "1" : "0") + "\n";
+                              "\n#define LIT " + (lit ? "1" : "0") + "\n#define ORTHO " +
+                              (ortho ? "1" : "0") + "\n#define OUTLINE " + (outline ? "1" : "0") +
+                              "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
   auto w = std::make_unique<WorldProgram>();
   const std::string fragment = defines + shaders::kWorldFragment;
   if (!w->program.build(shaders::kWorldVertex, fragment.c_str(), gles_, error)) return nullptr;
@@ -66,18 +68,18 @@ GlRenderer::WorldProgram* GlRenderer::worldProgram(ShaderMode mode, bool lit, bo
           p.location("uViewport"),  p.location("uCentreClip"),  p.location("uMainTex"),
           p.location("uSecondTex"), p.location("uLineTex"),     p.location("uColour"),
           p.location("uLightDir"),  p.location("uLightColour"), p.location("uAmbient"),
-          p.location("uCamPos"),    p.location("uCamForward"),  p.location("uOrtho")};
+          p.location("uCamPos"),    p.location("uCamForward")};
   return worlds_.emplace(key, std::move(w)).first->second.get();
 }
 
 void GlRenderer::useWorld(ShaderMode mode, bool lit, bool outline, bool textured) {
   std::string error;
-  WorldProgram* w = worldProgram(mode, lit, outline, textured, &error);
+  WorldProgram* w = worldProgram(mode, lit, outline, textured, view_.ortho, &error);
   if (!w) {
     if (!warnedKind_)
       logWarning("a shader kind does not build, drawn with the plain one: " + error);
     warnedKind_ = true;
-    w = worlds_.at(static_cast<int>(ShaderMode::Default) * 4 + 1).get();
+    w = worldProgram(ShaderMode::Default, false, false, true, false, &error);
   }
   if (w == world_) return;
   world_ = w;
@@ -92,7 +94,6 @@ void GlRenderer::useWorld(ShaderMode mode, bool lit, bool outline, bool textured
   out.uniform(u_.viewport, Vec2(v.width, v.height));
   out.uniform(u_.camPos, v.position);
   out.uniform(u_.camForward, v.forward);
-  out.uniform(u_.ortho, v.ortho ? 1 : 0);
   out.uniform(u_.lightDir, light_.direction);
   out.uniform(u_.lightColour, light_.colour);
   out.uniform(u_.ambient, light_.ambient);

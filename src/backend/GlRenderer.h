@@ -82,8 +82,7 @@ class GlRenderer {
   };
   struct Uniforms {
     GLint model, viewProj, normalMat, uvRect, outline, outlineWidth, viewport, centreClip;
-    GLint mainTex, secondTex, lineTex, colour, lightDir, lightColour, ambient, camPos, camForward,
-        ortho;
+    GLint mainTex, secondTex, lineTex, colour, lightDir, lightColour, ambient, camPos, camForward;
   };
   // The world shader built for one kind of draw.
   struct WorldProgram {
@@ -111,8 +110,9 @@ class GlRenderer {
   // The shader kind for a mode (made on first use; null when it does not
   // build), and making it the one the draws that follow use.
   // textured false: the main texture is the white one, and the modes that
-  // only multiply by it skip reading it.
-  WorldProgram* worldProgram(ShaderMode mode, bool lit, bool outline, bool textured,
+  // only multiply by it skip reading it. ortho: lit, as an orthographic
+  // camera sees it (the eye's direction the same at every pixel).
+  WorldProgram* worldProgram(ShaderMode mode, bool lit, bool outline, bool textured, bool ortho,
                              std::string* error);
   void useWorld(ShaderMode mode, bool lit, bool outline, bool textured = true);
   // The material's mode; an unknown shader name warns once.

@@ -40,8 +40,9 @@ void main() {
 }
 )";
 
-// Built once per kind of draw, with MODE (0 to 5), LIT, OUTLINE and TEXTURED
-// (0 or 1) defined in front: a software rasteriser runs every branch of a
+// Built once per kind of draw, with MODE (0 to 5), LIT, ORTHO (a lit draw
+// seen by an orthographic camera), OUTLINE and TEXTURED (0 or 1) defined in
+// front: a software rasteriser runs every branch of a
 // shader for every pixel, so each draw gets only its own.
 inline constexpr const char* kWorldFragment = R"(
 in vec3 vNormal;
@@ -56,7 +57,6 @@ uniform vec3 uLightColour;
 uniform float uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uCamForward;
-uniform int uOrtho;
 out vec4 fragColour;
 void main() {
 #if OUTLINE
@@ -88,16 +88,24 @@ void main() {
 #endif
 #if LIT
   vec3 n = normalize(vNormal);
-  vec3 toCam = uOrtho == 1 ? -uCamForward : uCamPos - vWorld;
-  if (dot(n, toCam) < 0.0) n = -n;
+#if ORTHO
+  vec3 v = -uCamForward;
+#else
+  vec3 v = normalize(uCamPos - vWorld);
+#endif
+  // Both faces are lit as the one turned to the eye.
+  float nv = dot(n, v);
+  if (nv < 0.0) {
+    n = -n;
+    nv = -nv;
+  }
   // Wrapped diffuse light: the terminator is soft, like painted toys.
   float diffuse = clamp((dot(n, -uLightDir) + 0.25) / 1.25, 0.0, 1.0);
   // A little sky light from above keeps the undersides from going flat.
   float sky = 0.9 + 0.1 * n.y;
   vec3 shade = uLightColour * (uAmbient * sky + (1.0 - uAmbient) * diffuse);
   // A faint rim of light lifts shapes off the background.
-  vec3 v = uOrtho == 1 ? -uCamForward : normalize(uCamPos - vWorld);
-  float k = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+  float k = 1.0 - clamp(nv, 0.0, 1.0);
   float rim = k * k * k * 0.18;
   c.rgb = c.rgb * shade + vec3(rim) * uLightColour;
 #endif
