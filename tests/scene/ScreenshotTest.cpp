@@ -208,9 +208,12 @@ TEST_P(Screenshot, Chooser) {
   const float art = at(*im, {470, 200, 350, 280}, near(0x2b211d, 40));
   EXPECT_GT(art, 0.01f);
   EXPECT_LT(art, 0.5f);
-  // Both arrows, since there are cards on either side, inside the window.
-  EXPECT_GT(at(*im, {60, 340, 20, 20, 0, 0.5f}, near(0x5e50d8)), 0.9f);
-  EXPECT_GT(at(*im, {1200, 340, 20, 20, 1, 0.5f}, near(0x5e50d8)), 0.9f);
+  // Both arrows, since there are cards on either side, inside the window
+  // and below the row.
+  EXPECT_GT(at(*im, {60, 566, 20, 20, 0, 0.8f}, near(0x5e50d8)), 0.9f);
+  EXPECT_GT(at(*im, {1200, 566, 20, 20, 1, 0.8f}, near(0x5e50d8)), 0.9f);
+  // The card on the right shows its lock clear of the arrow.
+  EXPECT_LT(at(*im, {1170, 330, 20, 20, 1, 0.5f}, near(0x5e50d8)), 0.1f);
   // The back button at the upper left.
   EXPECT_GT(at(*im, {40, 35, 20, 20, 0, 0}, kWhite), 0.9f);
 }
