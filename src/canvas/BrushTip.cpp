@@ -44,8 +44,7 @@ void BrushTip::onUpdate() {
     Rim->setLocalScale(Vec3(ring, 0.001f, ring));
   }
   if (Disc->material) {
-    Disc->material->colour =
-        PC->actualBrush == Brush::Eraser ? Colour::white() : PC->actualColor();
+    Disc->material->colour = PC->actualBrush == Brush::Eraser ? Colour::white() : PC->actualColor();
   }
   show(true);
 }

@@ -17,7 +17,8 @@ void reloadScene(Scene& scene) {
   Object* flow = scene.findWithTag("WhichScene");
   SceneLoader* loader = flow ? flow->get<SceneLoader>() : nullptr;
   if (!loader) {
-    logError("the scene has no SceneLoader on an object tagged \"WhichScene\"; it is not loaded again");
+    logError(
+        "the scene has no SceneLoader on an object tagged \"WhichScene\"; it is not loaded again");
     return;
   }
   loader->OpenScene();

@@ -260,11 +260,11 @@ bool registerComponent(const char* name, void (*describe)(TypeBuilder<T>&)) {
   return true;
 }
 
-#define PINDORA_COMPONENT(Type)                                          \
-  static void pindoraDescribe_##Type(::pindora::TypeBuilder<Type>& t);   \
-  void pindoraRegister_##Type() {                                        \
+#define PINDORA_COMPONENT(Type)                                         \
+  static void pindoraDescribe_##Type(::pindora::TypeBuilder<Type>& t);  \
+  void pindoraRegister_##Type() {                                       \
     ::pindora::registerComponent<Type>(#Type, &pindoraDescribe_##Type); \
-  }                                                                      \
+  }                                                                     \
   static void pindoraDescribe_##Type([[maybe_unused]] ::pindora::TypeBuilder<Type>& t)
 
 // ---------------------------------------------------------------------------

@@ -97,5 +97,4 @@ class Light : public Component {
   float ambient = 0.55f;
 };
 
-
 }  // namespace pindora

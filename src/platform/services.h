@@ -96,8 +96,7 @@ class Advertising {
   }
   // For a class that listens to both.
   template <class T>
-    requires std::is_base_of_v<InterstitialListener, T> &&
-             std::is_base_of_v<RewardedVideoListener, T>
+  requires std::is_base_of_v<InterstitialListener, T> && std::is_base_of_v<RewardedVideoListener, T>
   void forget(const T* listener) {
     forget(static_cast<const InterstitialListener*>(listener));
     forget(static_cast<const RewardedVideoListener*>(listener));

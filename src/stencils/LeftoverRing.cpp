@@ -110,7 +110,8 @@ bool LeftoverRing::look() {
           }
         }
       }
-      const float half = 0.5f * std::hypot(static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
+      const float half =
+          0.5f * std::hypot(static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
       spots_.push_back({{(x0 + x1) / 2, (y0 + y1) / 2}, static_cast<int>(half) + Margin, count});
     }
   }
@@ -125,8 +126,8 @@ bool LeftoverRing::look() {
     const int r0 = s.radius, r1 = s.radius + Thickness;
     for (int y = std::max(0, s.centre.y - r1); y <= std::min(h - 1, s.centre.y + r1); ++y) {
       for (int x = std::max(0, s.centre.x - r1); x <= std::min(w - 1, s.centre.x + r1); ++x) {
-        const float d = std::hypot(static_cast<float>(x - s.centre.x),
-                                   static_cast<float>(y - s.centre.y));
+        const float d =
+            std::hypot(static_cast<float>(x - s.centre.x), static_cast<float>(y - s.centre.y));
         // A soft edge of a pixel on either side.
         const float a = std::clamp(std::min(d - r0 + 0.5f, r1 - d + 0.5f), 0.0f, 1.0f);
         uint8_t* p = out + (static_cast<size_t>(y) * w + x) * 4;

@@ -46,7 +46,6 @@ constexpr float kReturnRate = 4.0f;
 // World units from its target at which the camera lands on it.
 constexpr float kLanding = 0.01f;
 
-
 // The pose of a card at rest over the picture.
 const Vec3 kRestAngles(90, 0, -90);
 
@@ -120,7 +119,8 @@ void StencilManager::CheckSpace(int ColoredSpace) {
   if (CD) {
     if (Object* dp = scene().findWithTag("DisProfit")) {
       if (auto* profit = dp->get<DisProfit>()) {
-        profit->ShowProfit(CrazyDiamond::kValue * static_cast<int>(CD->PartialColorCollector.size()));
+        profit->ShowProfit(CrazyDiamond::kValue *
+                           static_cast<int>(CD->PartialColorCollector.size()));
       }
     }
     CD->DiamondIsActive = true;

@@ -69,8 +69,7 @@ struct Layout {
   int width, height;
   float scale;
   explicit Layout(Size s)
-      : width(s.width), height(s.height),
-        scale(std::min(s.width / 1280.0f, s.height / 720.0f)) {}
+      : width(s.width), height(s.height), scale(std::min(s.width / 1280.0f, s.height / 720.0f)) {}
   int x(float ref, float anchor) const {
     return static_cast<int>(std::lround(anchor * width + (ref - anchor * 1280) * scale));
   }

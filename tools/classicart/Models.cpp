@@ -150,12 +150,20 @@ std::vector<P2> capsuleProfile(double h) {
 bool writeModels(const std::string& folder, std::string& error) {
   const std::vector<std::pair<std::string, std::function<Obj()>>> models = {
       // A sharpened point: the pencil's wood and lead, the marker's nib.
-      {"cone", [] { return lathe({{1, 0}, {0, 1}}, 32, true); }},
+      {"cone",
+       [] {
+         return lathe({{1, 0}, {0, 1}}, 32, true);
+       }},
       // The pencil's body, flat-sided.
-      {"hexprism", [] { return lathe({{1, 0}, {1, 1}}, 6, false); }},
+      {"hexprism",
+       [] {
+         return lathe({{1, 0}, {1, 1}}, 6, false);
+       }},
       // A pastel stick with a worn, bevelled end.
       {"crayon",
-       [] { return lathe({{1, 0}, {1, 0.78}, {0.9, 0.86}, {0.55, 0.97}, {0, 1}}, 28, true); }},
+       [] {
+         return lathe({{1, 0}, {1, 0.78}, {0.9, 0.86}, {0.55, 0.97}, {0, 1}}, 28, true);
+       }},
       // The marker's barrel and cap, the roller's handle.
       {"capsule", [] { return lathe(capsuleProfile(2), 28, true); }},
       // A paint jar with a rim, open at the top; the paint is a separate disc.
@@ -174,7 +182,9 @@ bool writeModels(const std::string& folder, std::string& error) {
        }},
       // The paint in a jar, a little domed, with the jar's radius of 1.
       {"paint",
-       [] { return lathe({{0, 0.55}, {0.9, 0.55}, {0.9, 0.8}, {0.72, 0.87}, {0, 0.89}}, 36, true); }},
+       [] {
+         return lathe({{0, 0.55}, {0.9, 0.55}, {0.9, 0.8}, {0.72, 0.87}, {0, 0.89}}, 36, true);
+       }},
       // The roller's drum, its gradient running along the axis.
       {"drum",
        [] {

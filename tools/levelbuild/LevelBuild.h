@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 #include <memory>
 #include <nlohmann/json.hpp>
 
