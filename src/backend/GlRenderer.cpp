@@ -61,7 +61,11 @@ GlRenderer::WorldProgram* GlRenderer::worldProgram(ShaderMode mode, bool lit, bo
                               "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
   auto w = std::make_unique<WorldProgram>();
   const std::string fragment = defines + shaders::kWorldFragment;
-  if (!w->program.build(shaders::kWorldVertex, fragment.c_str(), gles_, error)) return nullptr;
+  if (!w->program.build(shaders::kWorldVertex, fragment.c_str(), gles_, error)) {
+    // Kept as failed: every draw of the kind asks again, every frame.
+    worlds_.emplace(key, nullptr);
+    return nullptr;
+  }
   const GlProgram& p = w->program;
   w->u = {p.location("uModel"),     p.location("uViewProj"),    p.location("uNormalMat"),
           p.location("uUvRect"),    p.location("uOutline"),     p.location("uOutlineWidth"),

@@ -53,8 +53,6 @@ class GlRenderer {
   // whole frame.
   const std::vector<Rect>& lastDamage() const { return damage_; }
   bool lastRunWhole() const { return wholeFrame_; }
-  // The list last run, as it stands in the kept buffer.
-  const DrawList& shownList() const { return shown_; }
   // record and run.
   void draw(Scene& scene, int width, int height);
   // Multisampling through an offscreen framebuffer of that many samples
