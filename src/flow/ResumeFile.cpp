@@ -9,6 +9,8 @@
 #include <iterator>
 #include <utility>
 
+#include <zlib.h>
+
 #include "platform/files.h"
 
 namespace pindora {
@@ -22,34 +24,8 @@ constexpr uint32_t kMaxName = 4096;
 constexpr uint32_t kMaxColours = 4096;
 constexpr int32_t kMaxSide = 8192;
 
-// CRC-32 (as zlib's), eight bytes a step: the whole picture and card pass
-// through it at every save.
 uint32_t crc32(std::span<const uint8_t> bytes) {
-  static const auto t = [] {
-    std::array<std::array<uint32_t, 256>, 8> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[0][i] = c;
-    }
-    for (uint32_t i = 0; i < 256; ++i) {
-      for (int s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
-    }
-    return t;
-  }();
-  auto word = [](const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-  };
-  uint32_t c = 0xFFFFFFFFu;
-  const uint8_t* p = bytes.data();
-  size_t n = bytes.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    const uint32_t lo = c ^ word(p), hi = word(p + 4);
-    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-        t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
-  }
-  for (; n > 0; ++p, --n) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  return static_cast<uint32_t>(::crc32_z(0, bytes.data(), bytes.size()));
 }
 
 class Writer {
@@ -149,10 +125,6 @@ class Reader {
   std::string error;
 };
 
-}  // namespace
-
-namespace {
-
 // All but the check sum, which follows once the state's pixels are let go.
 std::vector<uint8_t> encodeUnsummed(const PictureState& s) {
   Writer w;
@@ -215,7 +187,6 @@ bool decodePictureState(std::span<const uint8_t> bytes, PictureState& s, std::st
   }
   const auto body = bytes.first(bytes.size() - 4);
   uint32_t sum;
-  std::memcpy(&sum, bytes.data() + bytes.size() - 4, 4);
   Reader tail(bytes.last(4));
   tail.u32(sum);
   if (crc32(body) != sum) return done(r.fail("its check sum does not match: damaged bytes"));
