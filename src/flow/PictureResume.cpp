@@ -335,9 +335,8 @@ void PictureResume::setAside(const std::string& why) {
   if (writer_) writer_->flush();
   const Clock* clock = scene().services().clock;
   const auto now = clock ? clock->now() : std::chrono::system_clock::now();
-  std::string error;
-  const std::string to = setAsideResume(writer_->path(), fileTimeStamp(now), &error);
-  if (to.empty()) {
+  std::string to, error;
+  if (!moveAsideBroken(writer_->path(), now, &to, &error)) {
     logWarning("PictureResume: ", why, "; ", error, "; the level starts fresh");
   } else {
     logWarning("PictureResume: ", why, "; moved aside to ", to, "; the level starts fresh");

@@ -267,24 +267,6 @@ std::optional<PictureState> readPictureState(const std::string& path, std::strin
   return state;
 }
 
-std::string setAsideResume(const std::string& path, const std::string& stamp, std::string* error) {
-  namespace fs = std::filesystem;
-  const std::string base = path + ".broken-" + stamp;
-  std::error_code ec;
-  for (int i = 1; i < 1000; ++i) {
-    const std::string to = i == 1 ? base : base + "-" + std::to_string(i);
-    if (fs::exists(fs::symlink_status(to, ec))) continue;
-    fs::rename(path, to, ec);
-    if (ec) {
-      if (error) *error = "cannot move " + path + " aside: " + ec.message();
-      return "";
-    }
-    return to;
-  }
-  if (error) *error = "cannot move " + path + " aside: every name is taken";
-  return "";
-}
-
 ResumeWriter::ResumeWriter(std::string path) : path_(std::move(path)) {
   thread_ = std::thread([this] { run(); });
 }

@@ -51,9 +51,6 @@ bool decodePictureState(std::span<const uint8_t> bytes, PictureState& state, std
 std::string resumePath(const std::string& folder);
 // Reads and decodes the file; nullopt with no error when there is none.
 std::optional<PictureState> readPictureState(const std::string& path, std::string* error);
-// Moves a file that does not fit out of the way as "<path>.broken-<stamp>",
-// never over another; returns the new name, empty when it could not.
-std::string setAsideResume(const std::string& path, const std::string& stamp, std::string* error);
 
 // Writes states and removals in order on a thread of its own; a state not yet
 // begun when a newer one comes is skipped. Destruction finishes what was asked.

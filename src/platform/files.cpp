@@ -107,13 +107,13 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-// Gives from the first free variant of name in folder without replacing
-// anything. Returns 0 or an errno (EXDEV when from is on another file
-// system).
-int publish(const std::string& from, const std::string& folder, const std::string& name,
-            std::string& to) {
+// Renames from to the first of candidate(1), candidate(2), ... that is free,
+// without replacing anything. Returns 0 or an errno (EXDEV when from is on
+// another file system).
+template <class Candidate>
+int renameToFree(const std::string& from, Candidate&& candidate, std::string& to) {
   for (int n = 1; n <= kMaxVariants; ++n) {
-    to = join(folder, variant(name, n));
+    to = candidate(n);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
@@ -131,6 +131,13 @@ int publish(const std::string& from, const std::string& folder, const std::strin
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
   }
   return EEXIST;
+}
+
+// Gives from the first free variant of name in folder.
+int publish(const std::string& from, const std::string& folder, const std::string& name,
+            std::string& to) {
+  return renameToFree(
+      from, [&](int n) { return join(folder, variant(name, n)); }, to);
 }
 
 }  // namespace
@@ -267,6 +274,20 @@ std::string fileTimeStamp(std::chrono::system_clock::time_point time) {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
   return text;
+}
+
+bool moveAsideBroken(const std::string& path, std::chrono::system_clock::time_point time,
+                     std::string* movedTo, std::string* error) {
+  const std::string base = path + ".broken-" + fileTimeStamp(time);
+  std::string to;
+  const int err = renameToFree(
+      path, [&](int n) { return n == 1 ? base : base + "-" + std::to_string(n); }, to);
+  if (err != 0) {
+    setError(error, "cannot move " + path + " aside: " + errnoText(err));
+    return false;
+  }
+  if (movedTo) *movedTo = to;
+  return true;
 }
 
 }  // namespace pindora

@@ -42,4 +42,10 @@ bool moveToFolder(const std::string& file, const std::string& folder, std::strin
 // The local date and time as one safe file-name part: "2026-12-24_10-30-05".
 std::string fileTimeStamp(std::chrono::system_clock::time_point time);
 
+// Moves a file the game cannot use out of the way, never over another and
+// never deleting it: to "<path>.broken-<fileTimeStamp>", or that with "-2",
+// "-3", ... after it when taken. Fills movedTo.
+bool moveAsideBroken(const std::string& path, std::chrono::system_clock::time_point time,
+                     std::string* movedTo, std::string* error);
+
 }  // namespace pindora

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace pindora {
@@ -118,39 +119,21 @@ bool isBrokenCode(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-std::string timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
-// Moves the store file and its SQLite companions to "<path>.broken-<time>".
-// Never deletes: the player's progress may still be recoverable by hand.
+// Moves the store file and its SQLite companions aside, never deleting: the
+// player's progress may still be recoverable by hand.
 bool moveAside(const std::string& path, std::string* movedTo, std::string* error) {
-  std::error_code ec;
-  std::string target = path + ".broken-" + timestamp();
-  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) {
-    target = path + ".broken-" + timestamp() + "-" + std::to_string(n);
-  }
-  fs::rename(path, target, ec);
-  if (ec) {
-    *error = "cannot rename it to " + target + ": " + ec.message();
-    return false;
-  }
+  if (!moveAsideBroken(path, std::chrono::system_clock::now(), movedTo, error)) return false;
   // A stale WAL left beside a fresh database would be replayed into it.
+  std::error_code ec;
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     std::string from = path + suffix;
     if (!fs::exists(from, ec)) continue;
-    fs::rename(from, target + suffix, ec);
+    fs::rename(from, *movedTo + suffix, ec);
     if (ec) {
-      *error = "moved it to " + target + " but cannot move " + from + ": " + ec.message();
+      *error = "moved it to " + *movedTo + " but cannot move " + from + ": " + ec.message();
       return false;
     }
   }
-  *movedTo = target;
   return true;
 }
 

@@ -146,24 +146,5 @@ TEST(ResumeFile, TheWriterKeepsTheOrderAndSaysWhatFailed) {
   EXPECT_EQ(blocked.takeError(), "");
 }
 
-TEST(ResumeFile, SetAsideNeverReplacesAnEarlierOne) {
-  test::TempDir tmp("pindora-resume");
-  const std::string path = resumePath(tmp.path().string());
-  std::ofstream(path) << "first";
-  const std::string a = setAsideResume(path, "stamp", nullptr);
-  std::ofstream(path) << "second";
-  const std::string b = setAsideResume(path, "stamp", nullptr);
-  ASSERT_NE(a, "");
-  ASSERT_NE(b, "");
-  EXPECT_NE(a, b);
-  EXPECT_FALSE(fs::exists(path));
-  std::ifstream ina(a), inb(b);
-  std::string sa, sb;
-  ina >> sa;
-  inb >> sb;
-  EXPECT_EQ(sa, "first");
-  EXPECT_EQ(sb, "second");
-}
-
 }  // namespace
 }  // namespace pindora

@@ -231,5 +231,24 @@ TEST(FileTimeStamp, IsTheLocalTimeAsOneSafeName) {
   tzset();
 }
 
+TEST_F(Files, MovingAsideNeverReplacesAnEarlierOne) {
+  const std::string path = at("resume.bin");
+  // At the same time, so both would take the same name.
+  const auto now = std::chrono::system_clock::now();
+  std::string a, b;
+  std::ofstream(path) << "first";
+  ASSERT_TRUE(moveAsideBroken(path, now, &a, nullptr));
+  std::ofstream(path) << "second";
+  ASSERT_TRUE(moveAsideBroken(path, now, &b, nullptr));
+  EXPECT_NE(a, b);
+  EXPECT_FALSE(fs::exists(path));
+  std::ifstream ina(a), inb(b);
+  std::string sa, sb;
+  ina >> sa;
+  inb >> sb;
+  EXPECT_EQ(sa, "first");
+  EXPECT_EQ(sb, "second");
+}
+
 }  // namespace
 }  // namespace pindora
