@@ -142,9 +142,15 @@ void StrokeUndo::onPointerRelease() {
   if (!stroking_) return;
   stroking_ = false;
   if (!bind() || !shadowPicture_ || shadowPicture_ != APM->tex) return;
+  if (!inSync()) {
+    // The stroke finished its stencil (the next card is already handed out):
+    // its strokes go with its card, so there is nothing to keep.
+    ++changes_;
+    Reset();
+    return;
+  }
   Texture& pic = *shadowPicture_;
   Entry e;
-  e.stencil = shadowStencil_;
   e.calls = APM->timeLapse.strokeStart();
   // Every write marks what it touched, so only that is compared: the whole
   // of both textures would cost more than the stroke end may.
@@ -170,13 +176,11 @@ void StrokeUndo::onPointerRelease() {
       entries_.pop_front();
     }
   }
-  // The stroke finished its stencil: its strokes go with its card.
-  if (!inSync()) Reset();
 }
 
 bool StrokeUndo::canUndo() const {
   if (stroking_ || entries_.empty() || !APM || !SM || !APM->isActiveAndEnabled()) return false;
-  return inSync() && entries_.back().stencil == SM->actualStencil && SM->Timer < 0;
+  return inSync() && SM->Timer < 0;
 }
 
 void StrokeUndo::Undo() {

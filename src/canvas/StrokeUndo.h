@@ -56,7 +56,6 @@ class StrokeUndo : public Component {
 
  private:
   struct Entry {
-    int stencil = 0;
     Rect block;
     // The block before the stroke, RGBA rows from the bottom.
     std::vector<uint8_t> picture;
