@@ -154,8 +154,8 @@ void StrokeUndo::onPointerRelease() {
   e.calls = APM->timeLapse.strokeStart();
   // Every write marks what it touched, so only that is compared: the whole
   // of both textures would cost more than the stroke end may.
-  Rect written = pic.takeWrittenRect();
-  if (shadowCard_) written = written.united(shadowCard_->takeWrittenRect());
+  Rect written = pic.takeWrittenRect(this);
+  if (shadowCard_) written = written.united(shadowCard_->takeWrittenRect(this));
   Rect block = changedBlock(pic, *picture_, written);
   if (shadowCard_) block = block.united(changedBlock(*shadowCard_, *card_, written));
   if (!block.empty()) {
@@ -264,8 +264,8 @@ void StrokeUndo::copyAll() {
           ? cardTexture_.get()
           : nullptr;
   // What was written before this copy is in it.
-  shadowPicture_->takeWrittenRect();
-  if (shadowCard_) shadowCard_->takeWrittenRect();
+  shadowPicture_->takeWrittenRect(this);
+  if (shadowCard_) shadowCard_->takeWrittenRect(this);
   // New buffers: a reader of the old ones keeps them.
   picture_ = std::make_shared<Bytes>(pic.data(), pic.data() + pic.byteSize());
   if (shadowCard_) {

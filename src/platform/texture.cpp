@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -58,14 +59,14 @@ Texture::Texture(int width, int height, TextureFormat format)
   assert(width > 0 && height > 0 && "Texture sizes must be positive");
   bytes_.assign(static_cast<size_t>(width) * height * channels(), 0);
   if (format_ == TextureFormat::RGB8) std::fill(bytes_.begin(), bytes_.end(), 0);
-  changed_ = written_ = {0, 0, width_, height_};
+  changed_ = {0, 0, width_, height_};
 }
 
 Texture::Texture(int width, int height, TextureFormat format,
                  std::shared_ptr<const PixelSource> source)
     : width_(width), height_(height), format_(format), source_(std::move(source)) {
   assert(width > 0 && height > 0 && "Texture sizes must be positive");
-  changed_ = written_ = {0, 0, width_, height_};
+  changed_ = {0, 0, width_, height_};
 }
 
 // A copy of a texture not yet loaded shares its source and stays unloaded.
@@ -77,8 +78,7 @@ Texture::Texture(const Texture& o)
       source_(o.source_),
       pristine_(o.pristine_),
       name_(o.name_),
-      changed_{0, 0, o.width_, o.height_},
-      written_{0, 0, o.width_, o.height_} {}
+      changed_{0, 0, o.width_, o.height_} {}
 
 void Texture::loadFromSource() const {
   std::shared_ptr<const PixelSource> source = std::move(source_);
@@ -176,13 +176,15 @@ void Texture::markChanged(const Rect& r) {
   pristine_ = false;
   const Rect c = r.intersected({0, 0, width_, height_});
   changed_ = changed_.united(c);
-  written_ = written_.united(c);
+  for (auto& w : written_) w.second = w.second.united(c);
 }
 
-Rect Texture::takeWrittenRect() {
-  Rect r = written_;
-  written_ = {};
-  return r;
+Rect Texture::takeWrittenRect(const void* observer) {
+  for (auto& [who, rect] : written_) {
+    if (who == observer) return std::exchange(rect, Rect{});
+  }
+  written_.emplace_back(observer, Rect{});
+  return {0, 0, width_, height_};
 }
 
 void Texture::copyFrom(const Texture& other) {

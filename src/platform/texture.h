@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pindora {
@@ -111,9 +112,10 @@ class Texture {
   void markAllChanged() { markChanged({0, 0, width_, height_}); }
   void copyFrom(const Texture& other);
 
-  // The rectangle written since the last call (all of it at first), then
-  // cleared: for one observer that mirrors this texture into another.
-  Rect takeWrittenRect();
+  // For observers that mirror this texture into another: the rectangle
+  // written since this observer last took it (all of it the first time),
+  // then cleared for it alone.
+  Rect takeWrittenRect(const void* observer);
 
   // Makes the pixels written so far visible to the backend.
   void upload();
@@ -147,7 +149,7 @@ class Texture {
   std::string name_;
   Rect changed_;
   Rect toUpload_;
-  Rect written_;
+  std::vector<std::pair<const void*, Rect>> written_;  // an observer's each
   uint64_t version_ = 1;
 };
 

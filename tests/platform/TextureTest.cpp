@@ -77,6 +77,21 @@ TEST(TextureStore, BlocksAreRowsFromTheBottomAndMarkTheirRectangle) {
   EXPECT_EQ(t.takeUploadRect(), (Rect{2, 1, 1, 1}));
 }
 
+// The pulse overlay and the undo both follow what strokes write to the
+// picture: one taking the written rectangle must leave the other's.
+TEST(TextureStore, EachObserverTakesItsOwnWrittenRectangle) {
+  Texture t(8, 6);
+  const int pulse = 0, undo = 0;
+  EXPECT_EQ(t.takeWrittenRect(&pulse), (Rect{0, 0, 8, 6}));  // all of it at first
+  EXPECT_EQ(t.takeWrittenRect(&undo), (Rect{0, 0, 8, 6}));
+  t.setPixel(2, 1, Colour::white());
+  EXPECT_EQ(t.takeWrittenRect(&pulse), (Rect{2, 1, 1, 1}));
+  EXPECT_TRUE(t.takeWrittenRect(&pulse).empty());
+  t.setPixel(5, 4, Colour::white());
+  EXPECT_EQ(t.takeWrittenRect(&undo), (Rect{2, 1, 4, 4}));
+  EXPECT_EQ(t.takeWrittenRect(&pulse), (Rect{5, 4, 1, 1}));
+}
+
 }  // namespace
 }  // namespace pindora
 

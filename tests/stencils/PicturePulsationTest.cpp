@@ -68,7 +68,6 @@ TEST(PicturePulsation, UpdateCarriesOnlyWhatTheStrokesWrote) {
   // Another picture is mirrored whole.
   auto other = std::make_shared<Texture>(40, 3);
   other->setPixels(std::vector<Colour>(120, {1, 0, 0, 1}));
-  other->takeWrittenRect();
   s.pp->Picture = other;
   s.pp->PulseUpdate();
   EXPECT_EQ(s.overlay->takeUploadRect(), (Rect{0, 0, 40, 3}));
