@@ -177,14 +177,10 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
 
   // The band along the lines, where stencils may overlap and paper no
   // stencil opens is inked. It is measured from the lines as drawn: the
-  // inked slivers must not widen it.
-  std::vector<float> toLine = rendered.toLine;
+  // inked slivers must not widen it; the render keeps that distance.
+  const std::vector<float>& toLine = rendered.toLine;
   if (toLine.size() != std::size_t(width) * height) {
-    std::vector<bool> linePixels(std::size_t(width) * height);
-    for (int row = 0; row < height; ++row) {
-      for (int x = 0; x < width; ++x) linePixels[std::size_t(row) * width + x] = underLine(x, row);
-    }
-    toLine = distanceTo(linePixels, width, height);
+    throw LevelError("the line art is not the size of the sheet");
   }
   auto inBand = [&](int x, int row) { return toLine[std::size_t(row) * width + x] <= kLineBand; };
 
