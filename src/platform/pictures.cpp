@@ -7,6 +7,12 @@ namespace pindora {
 
 PictureSave savePngToPictures(const Texture& texture, const std::string& stem,
                               const Services& services, PngOptions options) {
+  // With no folder to save into, the picture is not worth encoding: the save
+  // says which folder is missing.
+  const Folders& folders = services.folders;
+  if (folders.data.empty() || folders.pictures.empty()) {
+    return saveFileToPictures({}, stem, ".png", "image/png", services);
+  }
   std::vector<uint8_t> png = encodePng(texture, options);
   if (png.empty()) {
     PictureSave result;
