@@ -12,6 +12,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Runner.h"
+#include "platform/files.h"
 #include "platform/version.h"
 
 int main(int argc, char** argv) {
@@ -55,11 +56,9 @@ int main(int argc, char** argv) {
   if (!runner.start(std::cerr)) return Runner::kBadInput;
   int rc = Runner::kOk;
   if (options.autoplayAll) {
-    std::error_code ec;
-    if (!options.pictures.empty() && !std::filesystem::create_directories(options.pictures, ec) &&
-        ec) {
-      std::cerr << "pindora-sim: cannot make the pictures folder " << options.pictures << ": "
-                << ec.message() << "\n";
+    std::string error;
+    if (!options.pictures.empty() && !pindora::ensureFolder(options.pictures, &error)) {
+      std::cerr << "pindora-sim: --pictures " << error << "\n";
       return Runner::kBadInput;
     }
     rc = pindora::autoplayAll(runner, std::cout, std::cerr, {}, options.pictures);

@@ -25,7 +25,6 @@ void TimeLapse::clear() {
   strokeStart_ = 0;
   picture_ = nullptr;
   card_ = nullptr;
-  handed_ = false;
   cardIndex_ = kNoCard;
 }
 
@@ -36,7 +35,6 @@ void TimeLapse::takeBack(size_t calls) {
 
 void TimeLapse::cardHanded(const Texture* card) {
   card_ = card;
-  handed_ = card != nullptr;
   if (!card) {
     cardIndex_ = kNoCard;
     return;
@@ -50,7 +48,7 @@ void TimeLapse::begin(const strokes::Target& t) {
   // Another picture in the same canvas: what was recorded belongs to the
   // old one. A card handed for the new one is kept.
   std::shared_ptr<const Texture> handed =
-      handed_ && cardIndex_ != kNoCard ? record_.cards[cardIndex_] : nullptr;
+      card_ && cardIndex_ != kNoCard ? record_.cards[cardIndex_] : nullptr;
   record_ = {};
   // The stroke under way is the new picture's first.
   strokeStart_ = 0;

@@ -112,7 +112,6 @@ class TimeLapse {
   size_t strokeStart_ = 0;
   const Texture* picture_ = nullptr;
   const Texture* card_ = nullptr;
-  bool handed_ = false;
   uint32_t cardIndex_ = kNoCard;
 };
 

@@ -77,8 +77,7 @@ void ReplayButton::Replay() {
   run_.replay = std::make_unique<TimeLapse::Replay>(apm->timeLapse.record());
   run_.renderer = rend;
   run_.shownSprite = rend->sprite;
-  run_.frame = std::make_shared<Texture>(run_.replay->picture());
-  run_.frame->setName(run_.replay->picture().name());
+  run_.frame = std::make_shared<Texture>(run_.replay->picture());  // its name too
   auto sprite = std::make_shared<Sprite>(*run_.shownSprite);
   sprite->texture = run_.frame;
   rend->sprite = sprite;

@@ -46,8 +46,6 @@ class PictureResume : public Component {
   // Bound to the play screen's back button: the picture is left for good.
   void Forget();
 
-  // A picture is saved and waits for "Continue".
-  bool waiting() const { return saved_.has_value(); }
   // Hands the picture in play to the writer now, as a stroke end does: the
   // part of a save that the frame waits for.
   void saveNow();
