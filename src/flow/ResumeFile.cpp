@@ -247,17 +247,10 @@ std::string resumePath(const std::string& folder) {
 std::optional<PictureState> readPictureState(const std::string& path, std::string* error) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    if (error) *error = path + " is not a file";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+  // The largest a picture and its card may be, and the rest.
+  constexpr int64_t kMaxBytes = 2 * int64_t{kMaxSide} * kMaxSide * 4 + (64 << 20);
+  std::vector<uint8_t> bytes;
+  if (!readFileBytes(path, kMaxBytes, "resume", bytes, error)) return std::nullopt;
   PictureState state;
   std::string why;
   if (!decodePictureState(bytes, state, &why)) {

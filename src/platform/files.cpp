@@ -190,6 +190,50 @@ bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
   return true;
 }
 
+bool readFileBytes(const std::string& path, int64_t maxBytes, const std::string& kind,
+                   std::vector<uint8_t>& bytes, std::string* error) {
+  // Non-blocking, so that a FIFO given as the file is refused, not waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    setError(error, path + ": cannot open: " + errnoText(errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+    const int err = errno;
+    ::close(fd);
+    setError(error, path + (S_ISDIR(st.st_mode)    ? ": is a folder, not a " + kind + " file"
+                            : !S_ISREG(st.st_mode) ? ": is not a regular file"
+                            : st.st_size > maxBytes
+                                ? ": is larger than the " + std::to_string(maxBytes >> 20) +
+                                      " MB a " + kind + " may be"
+                                : ": cannot read: " + errnoText(err)));
+    return false;
+  }
+  bytes.clear();
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  uint8_t buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      setError(error, path + ": cannot read: " + errnoText(err));
+      return false;
+    }
+    if (n == 0) break;
+    if (static_cast<int64_t>(bytes.size()) + n > maxBytes) {
+      ::close(fd);
+      setError(error, path + ": grew beyond the size a " + kind + " may be while being read");
+      return false;
+    }
+    bytes.insert(bytes.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return true;
+}
+
 bool ensureFolder(const std::string& folder, std::string* error) {
   std::error_code ec;
   fs::create_directories(folder, ec);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pindora {
 
@@ -19,6 +20,12 @@ std::string notReplaceable(const std::string& path);
 // Writes bytes to path, replacing a regular file there.
 bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
                         std::string* error);
+
+// Reads a whole regular file of at most maxBytes into bytes. A folder, a
+// FIFO or a device is refused without waiting on it; kind names what the
+// file should be in the messages ("is a folder, not a PNG file").
+bool readFileBytes(const std::string& path, int64_t maxBytes, const std::string& kind,
+                   std::vector<uint8_t>& bytes, std::string* error);
 
 // Creates folder and its parents when missing.
 bool ensureFolder(const std::string& folder, std::string* error);

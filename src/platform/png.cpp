@@ -1,9 +1,6 @@
 #include "platform/png.h"
 
-#include <fcntl.h>
 #include <spng.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +16,7 @@ namespace {
 // a 4-gigapixel image. Our largest real texture is a 1080 x 1920 screenshot.
 constexpr uint32_t kMaxSide = 16384;
 constexpr uint64_t kMaxPixels = 64ull << 20;
-constexpr off_t kMaxFileBytes = 256 << 20;
+constexpr int64_t kMaxFileBytes = 256 << 20;
 
 struct CtxFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -51,10 +48,6 @@ void flipRows(uint8_t* data, size_t rowBytes, int height) {
     std::memcpy(a, b, rowBytes);
     std::memcpy(b, tmp.data(), rowBytes);
   }
-}
-
-std::string errnoText(int err) {
-  return std::strerror(err);
 }
 
 }  // namespace
@@ -168,46 +161,7 @@ bool decodeInto(Decoder& d, uint8_t* out, size_t size, std::string* error) {
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
-  // Non-blocking, so that a FIFO given as a picture is refused, not waited on.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    setError(error, path + ": cannot open: " + errnoText(errno));
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
-    const int err = errno;
-    ::close(fd);
-    setError(error, path + (S_ISDIR(st.st_mode)    ? ": is a folder, not a PNG file"
-                            : !S_ISREG(st.st_mode) ? ": is not a regular file"
-                            : st.st_size > kMaxFileBytes
-                                ? ": is larger than the " + std::to_string(kMaxFileBytes >> 20) +
-                                      " MB a PNG may be"
-                                : ": cannot read: " + errnoText(err)));
-    return false;
-  }
-  bytes.clear();
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  uint8_t buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      setError(error, path + ": cannot read: " + errnoText(err));
-      return false;
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxFileBytes)) {
-      ::close(fd);
-      setError(error, path + ": grew beyond the size a PNG may be while being read");
-      return false;
-    }
-    bytes.insert(bytes.end(), buf, buf + n);
-  }
-  ::close(fd);
-  return true;
+  return readFileBytes(path, kMaxFileBytes, "PNG", bytes, error);
 }
 
 // The file is the pristine copy: nothing of it stays in memory between reads.
