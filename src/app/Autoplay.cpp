@@ -9,6 +9,7 @@
 #include "app/Runner.h"
 #include "canvas/AutoPaintMe.h"
 #include "canvas/Brush.h"
+#include "export/PictureSaver.h"
 #include "flow/NextLevelButton.h"
 #include "platform/log.h"
 #include "platform/png.h"
@@ -561,18 +562,11 @@ TexturePtr finishedPicture(Scene& s) {
       if (sr && sr->sprite && sr->sprite->texture) lines = sr->sprite->texture.get();
     }
   }
-  auto out = std::make_shared<Texture>(paint.width(), paint.height());
-  std::vector<Colour> pixels = paint.getPixels();
+  // As the player's saved picture has it.
+  auto out = std::make_shared<Texture>(paint);
   if (lines && lines->width() == paint.width() && lines->height() == paint.height()) {
-    const std::vector<Colour> ink = lines->getPixels();
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      Colour& p = pixels[i];
-      const float a = ink[i].a;
-      p = Colour{p.r + (ink[i].r - p.r) * a, p.g + (ink[i].g - p.g) * a, p.b + (ink[i].b - p.b) * a,
-                 std::max(p.a, a)};
-    }
+    joinLineArt(*out, *lines);
   }
-  out->setPixels(pixels);
   return out;
 }
 
