@@ -293,6 +293,15 @@ Rect Damage::project(const Mat4& toClip, std::span<const Vec3> points, int width
   return r.intersected(whole);
 }
 
+Rect Damage::projectTexels(const Mat4& uvToClip, const Rect& texels, int texWidth, int texHeight,
+                           int width, int height) {
+  const float tw = static_cast<float>(texWidth), th = static_cast<float>(texHeight);
+  const float u0 = texels.x / tw, v0 = texels.y / th;
+  const float u1 = (texels.x + texels.width) / tw, v1 = (texels.y + texels.height) / th;
+  const Vec3 corners[] = {{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}};
+  return project(uvToClip, corners, width, height, kMargin);
+}
+
 bool Damage::fromUv(Vec4 uvRect, Mat4& out) {
   if (uvRect.z == 0 || uvRect.w == 0) return false;
   out = Mat4(1);
@@ -406,11 +415,9 @@ bool Damage::between(const DrawList& previous, const DrawList& list, int width, 
       }
       // A texel changes what is drawn up to one texel around it (linear
       // filtering), so the rectangle grows by one on each side.
-      const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
-      const float u0 = (r.x - 1) / tw, v0 = (r.y - 1) / th;
-      const float u1 = (r.x + r.width + 1) / tw, v1 = (r.y + r.height + 1) / th;
-      const Vec3 corners[] = {{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}};
-      rects.push_back(project(is.uvToClip, corners, width, height, 2).intersected(is.bounds));
+      const Rect grown{r.x - 1, r.y - 1, r.width + 2, r.height + 2};
+      rects.push_back(projectTexels(is.uvToClip, grown, t->width(), t->height(), width, height)
+                          .intersected(is.bounds));
     }
   }
   for (size_t i = 0; i < n; ++i) {

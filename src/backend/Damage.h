@@ -41,6 +41,12 @@ class Damage {
   static Rect project(const Mat4& toClip, std::span<const Vec3> points, int width, int height,
                       float grow);
 
+  // The pixels that a rectangle of texels of a texWidth x texHeight texture
+  // lands on, through uvToClip (texture coordinates to clip space), grown by
+  // kMargin and held to the target.
+  static Rect projectTexels(const Mat4& uvToClip, const Rect& texels, int texWidth, int texHeight,
+                            int width, int height);
+
   // Texture coordinates (u, v, 0, 1) to the vertex coordinates (s, t, 0,
   // 1) that sample them when shown through uvRect (uv = uvRect.xy + st *
   // uvRect.zw); false when uvRect has no area.

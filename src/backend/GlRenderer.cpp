@@ -339,11 +339,8 @@ void GlRenderer::drawSprite(const SpriteRenderer& r, const View& v) {
   markDraw(*out_, *b, toClip, v.width, v.height, Damage::kMargin, uv, unitsAtUv(mode));
   Mat4 fromUv, face;
   if (!shown.empty() && Damage::fromUv(uv, fromUv) && flatFace(*b, face)) {
-    const float u0 = shown.x / tw, v0 = shown.y / th;
-    const float u1 = (shown.x + shown.width) / tw, v1 = (shown.y + shown.height) / th;
-    const Vec3 corners[] = {{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}};
-    out_->clip(
-        Damage::project(toClip * face * fromUv, corners, v.width, v.height, Damage::kMargin));
+    out_->clip(Damage::projectTexels(toClip * face * fromUv, shown, s.texture->width(),
+                                     s.texture->height(), v.width, v.height));
   }
   out_->drawTriangles(b->indexCount);
 }
