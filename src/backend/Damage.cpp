@@ -25,12 +25,6 @@ uint64_t mix(uint64_t h, uint64_t v) {
   return h;
 }
 
-float real(uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
-
 constexpr int kUnits = 16;
 
 struct Unit {
@@ -118,21 +112,28 @@ Damage::Parsed Damage::parse(const DrawList& list, int width, int height) {
 
   const uint32_t* w = words.data();
   const uint32_t* end = w + words.size();
+  const uint32_t* a = w;  // the words of the op at hand
   auto uniform = [&](int n) {
-    const uint64_t slot = (static_cast<uint64_t>(program) << 32) | w[0];
-    uint64_t h = mix(n, w[0]);
-    for (int i = 1; i <= n; ++i) h = mix(h, w[i]);
+    const uint64_t slot = (static_cast<uint64_t>(program) << 32) | a[0];
+    uint64_t h = mix(n, a[0]);
+    for (int i = 1; i <= n; ++i) h = mix(h, a[i]);
     uint64_t& old = slots[slot];
     uint64_t& agg = programs[program];
     agg ^= old ^ h;
     old = h;
-    w += 1 + n;
   };
   while (w < end) {
     const Op o = *w++;
+    if (o >= DrawList::kOpCount) {
+      // Not a word this walk knows: draw it all.
+      p.offscreen = true;
+      return p;
+    }
+    a = w;
+    w += DrawList::kArgs[o];
     switch (o) {
       case DrawList::kProgram:
-        program = *w++;
+        program = a[0];
         break;
       case DrawList::kUniform1i:
       case DrawList::kUniform1f:
@@ -155,68 +156,62 @@ Damage::Parsed Damage::parse(const DrawList& list, int width, int height) {
         break;
       case DrawList::kTextureId:
       case DrawList::kTextureScene: {
-        if (w[0] < kUnits) {
-          Unit& u = units[w[0]];
+        if (a[0] < kUnits) {
+          Unit& u = units[a[0]];
           if (o == DrawList::kTextureId) {
-            u.identity = mix(mix(1, w[1]), (static_cast<uint64_t>(w[3]) << 32) | w[2]);
+            u.identity = mix(mix(1, a[1]), (static_cast<uint64_t>(a[3]) << 32) | a[2]);
             u.scene = nullptr;
             u.version = 0;
           } else {
-            const TexturePtr& t = textures[w[1]];
+            const TexturePtr& t = textures[a[1]];
             u.identity = mix(2, reinterpret_cast<uintptr_t>(t.get()));
             u.scene = &t;
-            u.version = (static_cast<uint64_t>(w[3]) << 32) | w[2];
+            u.version = (static_cast<uint64_t>(a[3]) << 32) | a[2];
           }
         } else {
           // A unit past what is tracked: no telling what changed.
           p.offscreen = true;
         }
-        w += 4;
         break;
       }
       case DrawList::kVertexArray:
-        vertexArray = mix(w[0], w[1] ? reinterpret_cast<uintptr_t>(owners[w[1] - 1].get()) : 0);
-        w += 2;
+        vertexArray = mix(a[0], a[1] ? reinterpret_cast<uintptr_t>(owners[a[1] - 1].get()) : 0);
         break;
       case DrawList::kDrawTriangles:
-        emit(mix(o, *w++));
+        emit(mix(o, a[0]));
         break;
       case DrawList::kDrawQuad:
         emit(o);
         break;
       case DrawList::kEnable:
-        switches[w[0]] = w[1];
-        w += 2;
+        switches[a[0]] = a[1];
         break;
       case DrawList::kDepthMask:
-        depthMask = *w++;
+        depthMask = a[0];
         break;
       case DrawList::kColourMask:
-        colourMask = *w++;
+        colourMask = a[0];
         break;
       case DrawList::kDepthFunc:
-        depthFunc = *w++;
+        depthFunc = a[0];
         break;
       case DrawList::kStencilFunc:
-        std::copy(w, w + 3, stencilFunc.begin());
-        w += 3;
+        std::copy(a, a + 3, stencilFunc.begin());
         break;
       case DrawList::kStencilOp:
-        std::copy(w, w + 3, stencilOp.begin());
-        w += 3;
+        std::copy(a, a + 3, stencilOp.begin());
         break;
       case DrawList::kBlendAlpha:
         blendAlpha = 1;
         break;
       case DrawList::kViewport:
-        viewport[0] = w[0];
-        viewport[1] = w[1];
-        w += 2;
+        viewport[0] = a[0];
+        viewport[1] = a[1];
         break;
       case DrawList::kClear: {
         // Clears the whole screen (a pending clip waits for its draw).
         uint64_t h = o;
-        for (int i = 0; i < 5; ++i) h = mix(h, w[i]);
+        for (int i = 0; i < 5; ++i) h = mix(h, a[i]);
         const Rect clip = pendingClip;
         const bool bounded = haveBounds;
         const uint32_t units = mapped;
@@ -226,40 +221,30 @@ Damage::Parsed Damage::parse(const DrawList& list, int width, int height) {
         pendingClip = clip;
         haveBounds = bounded;
         mapped = units;
-        w += 5;
         break;
       }
       case DrawList::kTarget:
-        if (*w++) p.offscreen = true;
+        if (a[0]) p.offscreen = true;
         break;
       case DrawList::kReadBack:
         p.offscreen = true;
-        ++w;
         break;
       case DrawList::kBounds:
-        pendingBounds = {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
-                         static_cast<int>(w[3])};
+        pendingBounds = DrawList::rectAt(a);
         haveBounds = true;
-        w += 4;
         break;
       case DrawList::kClip:
-        pendingClip = Rect{static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
-                           static_cast<int>(w[3])}
-                          .intersected(whole);
-        w += 4;
+        pendingClip = DrawList::rectAt(a).intersected(whole);
         break;
       case DrawList::kUvMap: {
-        mapped = w[0];
+        mapped = a[0];
         float m[16];
-        for (int i = 0; i < 16; ++i) m[i] = real(w[1 + i]);
+        for (int i = 0; i < 16; ++i) m[i] = DrawList::real(a[1 + i]);
         uvToClip = glm::make_mat4(m);
-        w += 17;
         break;
       }
-      default:
-        // Not a word this walk knows: draw it all.
-        p.offscreen = true;
-        return p;
+      case DrawList::kOpCount:  // refused above
+        break;
     }
   }
   return p;

@@ -1,5 +1,6 @@
 #include "backend/DrawList.h"
 
+#include <cassert>
 #include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -16,13 +17,18 @@ uint32_t bits(float f) {
   return u;
 }
 
-float real(uint32_t u) {
+}  // namespace
+
+float DrawList::real(uint32_t u) {
   float f;
   std::memcpy(&f, &u, 4);
   return f;
 }
 
-}  // namespace
+Rect DrawList::rectAt(const uint32_t* w) {
+  return {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
+          static_cast<int>(w[3])};
+}
 
 void DrawList::reset() {
   words_.clear();
@@ -45,11 +51,13 @@ bool DrawList::operator==(const DrawList& o) const {
 }
 
 void DrawList::op(Op o, std::initializer_list<uint32_t> args) {
+  assert(args.size() == kArgs[o] && "an op's words are as many as kArgs says");
   words_.push_back(o);
   words_.insert(words_.end(), args);
 }
 
 void DrawList::floats(Op o, GLint location, const float* v, int n) {
+  assert(n + 1 == kArgs[o] && "an op's words are as many as kArgs says");
   words_.push_back(o);
   words_.push_back(static_cast<uint32_t>(location));
   for (int i = 0; i < n; ++i) words_.push_back(bits(v[i]));
@@ -223,63 +231,58 @@ void DrawList::run(GlTextures& textures, GLuint screen, const Rect* scissor) con
     }
   };
   while (w < end) {
-    switch (static_cast<Op>(*w++)) {
+    const uint32_t o = *w++;
+    if (o >= kOpCount) break;  // not a word this list writes
+    const uint32_t* a = w;     // the op's own words
+    w += kArgs[o];
+    switch (static_cast<Op>(o)) {
       case kProgram:
-        glUseProgram(*w++);
+        glUseProgram(a[0]);
         break;
       case kUniform1i:
-        glUniform1i(loc(w[0]), static_cast<GLint>(w[1]));
-        w += 2;
+        glUniform1i(loc(a[0]), static_cast<GLint>(a[1]));
         break;
       case kUniform1f:
-        glUniform1f(loc(w[0]), real(w[1]));
-        w += 2;
+        glUniform1f(loc(a[0]), real(a[1]));
         break;
       case kUniform2f:
-        glUniform2f(loc(w[0]), real(w[1]), real(w[2]));
-        w += 3;
+        glUniform2f(loc(a[0]), real(a[1]), real(a[2]));
         break;
       case kUniform3f:
-        glUniform3f(loc(w[0]), real(w[1]), real(w[2]), real(w[3]));
-        w += 4;
+        glUniform3f(loc(a[0]), real(a[1]), real(a[2]), real(a[3]));
         break;
       case kUniform4f:
-        glUniform4f(loc(w[0]), real(w[1]), real(w[2]), real(w[3]), real(w[4]));
-        w += 5;
+        glUniform4f(loc(a[0]), real(a[1]), real(a[2]), real(a[3]), real(a[4]));
         break;
       case kUniformMat3:
       case kUniformMat4: {
-        const bool four = w[-1] == kUniformMat4;
+        const bool four = o == kUniformMat4;
         float m[16];
         const int n = four ? 16 : 9;
-        for (int i = 0; i < n; ++i) m[i] = real(w[1 + i]);
+        for (int i = 0; i < n; ++i) m[i] = real(a[1 + i]);
         if (four) {
-          glUniformMatrix4fv(loc(w[0]), 1, GL_FALSE, m);
+          glUniformMatrix4fv(loc(a[0]), 1, GL_FALSE, m);
         } else {
-          glUniformMatrix3fv(loc(w[0]), 1, GL_FALSE, m);
+          glUniformMatrix3fv(loc(a[0]), 1, GL_FALSE, m);
         }
-        w += 1 + n;
         break;
       }
       case kTextureId:
-        glActiveTexture(GL_TEXTURE0 + w[0]);
-        glBindTexture(GL_TEXTURE_2D, w[1]);
-        w += 4;
+        glActiveTexture(GL_TEXTURE0 + a[0]);
+        glBindTexture(GL_TEXTURE_2D, a[1]);
         break;
       case kTextureScene: {
         // An upload binds on the active unit: it must be this one.
-        glActiveTexture(GL_TEXTURE0 + w[0]);
-        GLuint id = textures.get(textures_[w[1]]);
+        glActiveTexture(GL_TEXTURE0 + a[0]);
+        GLuint id = textures.get(textures_[a[1]]);
         glBindTexture(GL_TEXTURE_2D, id);
-        w += 4;
         break;
       }
       case kVertexArray:
-        glBindVertexArray(w[0]);
-        w += 2;
+        glBindVertexArray(a[0]);
         break;
       case kDrawTriangles: {
-        const auto count = static_cast<GLsizei>(*w++);
+        const auto count = static_cast<GLsizei>(a[0]);
         draw([count] { glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr); });
         break;
       }
@@ -287,68 +290,59 @@ void DrawList::run(GlTextures& textures, GLuint screen, const Rect* scissor) con
         draw([] { glDrawArrays(GL_TRIANGLE_STRIP, 0, 4); });
         break;
       case kEnable:
-        if (w[1]) {
-          glEnable(w[0]);
+        if (a[1]) {
+          glEnable(a[0]);
         } else {
-          glDisable(w[0]);
+          glDisable(a[0]);
         }
-        w += 2;
         break;
       case kDepthMask:
-        glDepthMask(*w++ ? GL_TRUE : GL_FALSE);
+        glDepthMask(a[0] ? GL_TRUE : GL_FALSE);
         break;
       case kColourMask: {
-        const GLboolean on = *w++ ? GL_TRUE : GL_FALSE;
+        const GLboolean on = a[0] ? GL_TRUE : GL_FALSE;
         glColorMask(on, on, on, on);
         break;
       }
       case kDepthFunc:
-        glDepthFunc(*w++);
+        glDepthFunc(a[0]);
         break;
       case kStencilFunc:
-        glStencilFunc(w[0], static_cast<GLint>(w[1]), w[2]);
-        w += 3;
+        glStencilFunc(a[0], static_cast<GLint>(a[1]), a[2]);
         break;
       case kStencilOp:
-        glStencilOp(w[0], w[1], w[2]);
-        w += 3;
+        glStencilOp(a[0], a[1], a[2]);
         break;
       case kBlendAlpha:
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
       case kViewport:
-        glViewport(0, 0, static_cast<GLsizei>(w[0]), static_cast<GLsizei>(w[1]));
-        w += 2;
+        glViewport(0, 0, static_cast<GLsizei>(a[0]), static_cast<GLsizei>(a[1]));
         break;
       case kClear:
-        if (w[0] & GL_COLOR_BUFFER_BIT)
-          glClearColor(real(w[1]), real(w[2]), real(w[3]), real(w[4]));
-        if (w[0] & GL_STENCIL_BUFFER_BIT) glClearStencil(0);
-        glClear(w[0]);
-        w += 5;
+        if (a[0] & GL_COLOR_BUFFER_BIT)
+          glClearColor(real(a[1]), real(a[2]), real(a[3]), real(a[4]));
+        if (a[0] & GL_STENCIL_BUFFER_BIT) glClearStencil(0);
+        glClear(a[0]);
         break;
       case kTarget:
         glBindFramebuffer(GL_FRAMEBUFFER,
-                          w[0] ? textures.framebuffer(textures_[w[0] - 1]) : screen);
-        ++w;
+                          a[0] ? textures.framebuffer(textures_[a[0] - 1]) : screen);
         break;
       case kReadBack:
-        textures.readBack(textures_[*w++]);
+        textures.readBack(textures_[a[0]]);
         break;
       case kBounds:
         bounded = true;
-        bounds = {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
-                  static_cast<int>(w[3])};
-        w += 4;
+        bounds = rectAt(a);
         break;
       case kUvMap:
-        w += 17;
         break;
       case kClip:
         clipped = true;
-        clip = {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
-                static_cast<int>(w[3])};
-        w += 4;
+        clip = rectAt(a);
+        break;
+      case kOpCount:  // refused above
         break;
     }
   }

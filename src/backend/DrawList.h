@@ -104,7 +104,14 @@ class DrawList {
     kBounds,  // x, y, width, height
     kUvMap,   // unit bits, then sixteen floats
     kClip,    // x, y, width, height
+    kOpCount,
   };
+  // The words that follow each op, in the order of Op: every walk of a list
+  // steps by these.
+  static constexpr uint8_t kArgs[kOpCount] = {1, 2, 2, 3, 4, 5, 10, 17, 4, 4, 2, 1,  0, 2,
+                                              1, 1, 1, 3, 3, 0, 2,  5,  1, 1, 4, 17, 4};
+  static float real(uint32_t u);
+  static Rect rectAt(const uint32_t* w);
   void op(Op o, std::initializer_list<uint32_t> args);
   void floats(Op o, GLint location, const float* v, int n);
   uint32_t textureRef(const TexturePtr& t);
