@@ -89,7 +89,12 @@ void writeContactSheet(const std::filesystem::path& contentDir,
     cairo_paint(cr.get());
     cairo_restore(cr.get());
 
-    const std::string name = levels[i].value("name", std::string());
+    // A hand-edited list may hold anything: a name that is no text is left out.
+    const nlohmann::json& entry = levels[i];
+    const std::string name =
+        entry.is_object() && entry.contains("name") && entry["name"].is_string()
+            ? entry["name"].get<std::string>()
+            : std::string();
     const std::string label = std::to_string(i + 1) + "  " + name;
     cairo_set_source_rgb(cr.get(), kInk[0], kInk[1], kInk[2]);
     cairo_move_to(cr.get(), x + 4, y + kThumbHeight + kLabelHeight - 8);
