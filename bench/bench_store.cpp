@@ -7,8 +7,9 @@
 //   - the end-of-frame commit of one 500 KB text write (a picture save), with
 //     40 MB stored beside an empty store: reported, no target;
 //   - start-up: open the store and read all 100 pictures' keys under 50 ms.
-// Each commit is timed on its own, so the median and the tail (the periodic
-// WAL checkpoint, which syncs) are both shown. The store lives in a folder
+// Each commit is timed on its own, so the median and the tail are both
+// shown; the writing itself is the store's thread's, and each benchmark
+// starts with it done. The store lives in a folder
 // under $TMPDIR (default /tmp): point TMPDIR at the disk the game uses.
 // Start-up is measured with the file in the OS cache (a second launch).
 
@@ -84,7 +85,7 @@ Filled& filledStore(int pictures) {
     for (int i = 0; i < 40; ++i) s.setInt("colorCode" + std::to_string(i), 1);
     s.setInt("Money", 1000);
     s.setInt("MaxLevel", 19);
-    s.commit();
+    s.flush();
   }
   return *slot;
 }
@@ -120,7 +121,8 @@ void report(benchmark::State& state, const std::string& name, std::vector<double
 // Each benchmark starts with the disk's write-back done: a 500 KB commit a
 // millisecond writes far faster than a disk takes it, and the next benchmark
 // would otherwise pay for the previous one's backlog.
-void settle() {
+void settle(SqliteStore& s) {
+  s.flush();
   ::sync();
 }
 
@@ -128,7 +130,7 @@ void settle() {
 void BM_CommitOneInteger(benchmark::State& state) {
   const int pictures = static_cast<int>(state.range(0));
   SqliteStore& s = *filledStore(pictures).store;
-  settle();
+  settle(s);
   std::vector<double> us;
   int32_t money = 0;
   for (auto _ : state) {
@@ -148,7 +150,7 @@ void BM_CommitOneText500K(benchmark::State& state) {
   // Two different texts in turn, so each commit really changes the value.
   static const std::string texts[2] = {pictureText(kSaveBytes, 1000),
                                        pictureText(kSaveBytes, 1001)};
-  settle();
+  settle(s);
   std::vector<double> us;
   size_t i = 0;
   for (auto _ : state) {
@@ -169,7 +171,7 @@ void BM_CommitOneText500K(benchmark::State& state) {
 void BM_StartupOpenAndReadAll(benchmark::State& state) {
   Filled& filled = filledStore(kPictures);
   filled.store.reset();  // closed, as the previous run of the game left it
-  settle();
+  ::sync();
   std::vector<double> us;
   size_t bytes = 0;
   for (auto _ : state) {
@@ -200,15 +202,16 @@ void BM_StartupOpenAndReadAll(benchmark::State& state) {
 // write (a batch of 24 pictures, 12 MB: more than the WAL keeps) goes in. The
 // large write's own commit is not timed; the frame commits after it are, as
 // the one after a large write used to cut the grown WAL back on the frame
-// thread. Target: p99 <= 0.2 ms, max <= 2 ms.
+// thread, and as the store's thread is then busy writing and checkpointing
+// 12 MB. 20,000 frames: five and a half minutes of play, 83 large writes.
+// Target: p99 <= 0.2 ms, max <= 2 ms.
 void BM_FrameCommitsAmidLargeWrites(benchmark::State& state) {
   SqliteStore& s = *filledStore(kPictures50MB).store;
   static const std::string batch = pictureText(kSaveBytes, 2000);
-  settle();
+  settle(s);
   std::vector<double> us;
   int32_t money = 0;
   int frame = 0;
-  size_t deferred = 0;
   // Slow frame commits by how many frames after the last large write they
   // came: ones that cluster there are the store's, the rest the machine's.
   size_t slowSoonAfter = 0, slowLater = 0;
@@ -225,11 +228,9 @@ void BM_FrameCommitsAmidLargeWrites(benchmark::State& state) {
     state.SetIterationTime(d / 1e6);
     us.push_back(d);
     if (d > 2000) ++(frame % 240 < 30 ? slowSoonAfter : slowLater);
-    deferred += s.unsaved();  // the store's thread held the file: saved next frame
     // A frame's time at 60 Hz, so that the store's own thread runs as in play.
     std::this_thread::sleep_for(std::chrono::microseconds(2000));
   }
-  state.counters["deferred"] = static_cast<double>(deferred);
   state.counters["over_2ms_soon_after"] = static_cast<double>(slowSoonAfter);
   state.counters["over_2ms_later"] = static_cast<double>(slowLater);
   report(state, "frames/125", std::move(us));
@@ -238,7 +239,7 @@ void BM_FrameCommitsAmidLargeWrites(benchmark::State& state) {
 BENCHMARK(BM_FrameCommitsAmidLargeWrites)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->MinTime(4.0);
+    ->Iterations(20000);
 BENCHMARK(BM_CommitOneInteger)
     ->Arg(0)
     ->Arg(kPictures)

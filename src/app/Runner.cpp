@@ -229,7 +229,7 @@ Runner::~Runner() {
 
 bool Runner::finish(std::ostream& err) {
   if (!store_) return true;
-  store_->commit();
+  store_->flush();
   if (!store_->unsaved()) return true;
   err << options_.program << ": the store " << options_.store
       << " could not save every write; see the lines above\n";

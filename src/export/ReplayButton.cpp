@@ -12,6 +12,7 @@
 #include "platform/pictures.h"
 #include "platform/registry.h"
 #include "platform/render.h"
+#include "platform/threads.h"
 
 namespace pindora {
 
@@ -122,6 +123,7 @@ void ReplayButton::SaveReplay() {
   if (SaveButton) SaveButton->interactable = false;
   if (Message) Message->Show("Making the film…");
   run_.worker = std::jthread([film, record = std::move(record), line](std::stop_token stop) {
+    lowerThisThreadsPriority();
     film->bytes = makeReplayFilm(record, line.get(), FilmOptions{}, stop, &film->error);
     film->done.store(true, std::memory_order_release);
   });

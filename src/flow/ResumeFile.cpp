@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "platform/files.h"
+#include "platform/threads.h"
 
 namespace pindora {
 
@@ -261,7 +262,10 @@ std::optional<PictureState> readPictureState(const std::string& path, std::strin
 }
 
 ResumeWriter::ResumeWriter(std::string path) : path_(std::move(path)) {
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] {
+    lowerThisThreadsPriority();
+    run();
+  });
 }
 
 ResumeWriter::~ResumeWriter() {

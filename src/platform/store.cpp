@@ -22,6 +22,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/threads.h"
 
 namespace pindora {
 
@@ -113,6 +114,9 @@ constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 8388608";
 // WAL length, in pages, that starts a checkpoint: SQLite's default.
 constexpr int kCheckpointPages = 1000;
 constexpr std::chrono::milliseconds kCheckpointSpacing{100};
+// How often writes that failed (the file locked by another program, a full
+// disk) are tried again when no new write comes to wake the writer.
+constexpr std::chrono::milliseconds kRetrySpacing{100};
 
 bool isBrokenCode(int rc) {
   int primary = rc & 0xff;
@@ -165,6 +169,23 @@ bool looksLikeSqlite(const std::string& path, std::string* why) {
   return false;
 }
 
+// Writes handed to the store's thread: a later batch merged into an earlier
+// one wins key by key, and a wipe drops everything before it.
+struct Batch {
+  std::map<std::string, std::optional<StoreValue>> writes;
+  bool clear = false;
+
+  bool empty() const { return writes.empty() && !clear; }
+  void merge(Batch&& later) {
+    if (later.clear) {
+      writes.clear();
+      clear = true;
+    }
+    for (auto& [key, value] : later.writes) writes.insert_or_assign(key, std::move(value));
+    later = Batch{};
+  }
+};
+
 }  // namespace
 
 struct SqliteStore::Db {
@@ -184,14 +205,33 @@ struct SqliteStore::Db {
   // Keys whose value failed on its own, said once each.
   std::set<std::string> refused;
 
+  std::string path;
+
+  // The writer: the only thread that writes through handle once the store is
+  // open. The frame hands its writes over in inbox; batch is what is being
+  // written, or was kept after a failure. Everything here is guarded by
+  // queueMutex, except batch while writing is set, which is the writer's.
+  std::thread writer;
+  std::mutex queueMutex;
+  std::condition_variable queued;   // wakes the writer
+  std::condition_variable written;  // wakes those waiting for an attempt
+  Batch inbox;
+  Batch batch;
+  bool writing = false;
+  bool stopWriter = false;
+  // The commits handed over, and how many of them the writer has tried.
+  uint64_t handed = 0, tried = 0;
+  // A write found the file corrupt; the frame thread moves it aside.
+  bool brokenFound = false;
+  std::string brokenWhy;
+
   // Checkpoints copy the WAL back into the file and sync both: milliseconds,
   // at times a hundred. SQLite would run them inside the commit that crosses
   // the threshold, on the frame thread; a second connection on a thread of
   // its own runs them instead, and the frame's commit only appends.
   sqlite3* checkpointer = nullptr;
   std::thread thread;
-  // Held by a commit, and by the background thread while it trims the WAL:
-  // the frame's commit then waits for the next frame instead of blocking.
+  // Held by the writer, and by the checkpointer while it trims the WAL.
   std::mutex commitMutex;
   std::mutex mutex;
   std::condition_variable wake;
@@ -200,6 +240,7 @@ struct SqliteStore::Db {
   std::string walPath;
 
   ~Db() {
+    stopWriting();
     if (thread.joinable()) {
       {
         std::lock_guard lock(mutex);
@@ -276,6 +317,59 @@ struct SqliteStore::Db {
     }
   }
 
+  void writeLoop() {
+    std::unique_lock lock(queueMutex);
+    for (;;) {
+      // Woken by writes, or by flush() asking for a try of what was kept.
+      auto woken = [this] { return stopWriter || tried < handed; };
+      if (batch.empty() || brokenFound) {
+        queued.wait(lock, woken);
+      } else {
+        queued.wait_for(lock, kRetrySpacing, woken);
+      }
+      if (stopWriter) return;
+      if (brokenFound) {
+        // Nothing goes in until the frame thread has replaced the file.
+        queued.wait(lock, [this] { return stopWriter; });
+        return;
+      }
+      batch.merge(std::move(inbox));
+      const uint64_t upTo = handed;
+      writing = true;
+      lock.unlock();
+      if (!batch.empty()) writeBatch();
+      lock.lock();
+      writing = false;
+      tried = upTo;
+      written.notify_all();
+    }
+  }
+
+  void stopWriting() {
+    if (!writer.joinable()) return;
+    {
+      std::lock_guard lock(queueMutex);
+      stopWriter = true;
+    }
+    queued.notify_one();
+    writer.join();
+  }
+
+  // Without a thread of its own the store writes on the frame thread.
+  void startWriter() {
+    try {
+      writer = std::thread([this] {
+        lowerThisThreadsPriority();
+        writeLoop();
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+
+  // Writes batch, keeping what could not be written. Runs on the writer (or,
+  // without one, on the frame thread).
+  void writeBatch();
+
   // Falls back to SQLite's own checkpoints in the commit when no thread can run.
   void startCheckpointer(const std::string& path) {
     walPath = path + "-wal";
@@ -288,7 +382,10 @@ struct SqliteStore::Db {
       // until then a checkpoint through it silently does nothing.
       sqlite3_exec(checkpointer, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
       try {
-        thread = std::thread([this] { checkpointLoop(); });
+        thread = std::thread([this] {
+          lowerThisThreadsPriority();
+          checkpointLoop();
+        });
         started = true;
       } catch (const std::system_error&) {
       }
@@ -359,22 +456,28 @@ struct SqliteStore::Db {
 };
 
 SqliteStore::~SqliteStore() {
-  if (!unsaved()) return;
-  // Writes of a frame that never ended are dropped, as a crash would drop
-  // them; only writes that a commit tried and could not save are news.
-  if (!db_ || (!db_->failing && db_->refused.empty())) {
-    logDebug("store ", path_, ": closed with uncommitted writes, which are dropped");
+  // What was committed goes into the file before it closes.
+  if (waitForWriter()) recover();
+  if (!db_) return;
+  db_->stopWriting();
+  const Batch& left = db_->batch;
+  if (left.empty()) {
+    // Writes of a frame that never ended are dropped, as a crash would drop
+    // them; only writes that were tried and could not be saved are news.
+    if (!pending_.empty() || pendingClear_) {
+      logDebug("store ", path_, ": closed with uncommitted writes, which are dropped");
+    }
     return;
   }
   std::string keys;
   int n = 0;
-  for (const auto& [key, value] : pending_) {
+  for (const auto& [key, value] : left.writes) {
     if (n++ < 5) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
   }
   if (n > 5) keys += " and " + std::to_string(n - 5) + " more";
-  std::string why = db_ && !db_->lastFailure.empty() ? ": " + db_->lastFailure : "";
+  std::string why = !db_->lastFailure.empty() ? ": " + db_->lastFailure : "";
   logError("the store " + path_ + " could not save " +
-           (pendingClear_ ? std::string("the wipe of every key") + (n ? " and " : "") : "") +
+           (left.clear ? std::string("the wipe of every key") + (n ? " and " : "") : "") +
            (n ? keys : "") + why);
 }
 
@@ -497,9 +600,11 @@ bool SqliteStore::openFile(const std::string& path, std::string* error) {
   }
   if ((rc = db.prepareStatements()) != SQLITE_OK) return fail(rc, "");
   if (mode == "wal") db.startCheckpointer(path);
-  // From now on a commit runs on the frame thread: when another program holds
-  // the file, give up soon and retry at the end of the next frame.
+  // When another program holds the file, give up soon and try again: an
+  // exit waits for one try.
   sqlite3_busy_timeout(db.handle, 50);
+  db.path = path;
+  db.startWriter();
   return true;
 }
 
@@ -686,10 +791,6 @@ int SqliteStore::Db::write(bool clearFirst,
   return rc;
 }
 
-void SqliteStore::commit() {
-  commitNow(false);
-}
-
 void SqliteStore::limitValueBytes(int bytes) {
   if (db_ && db_->handle) sqlite3_limit(db_->handle, SQLITE_LIMIT_LENGTH, bytes);
 }
@@ -706,81 +807,142 @@ bool isValueError(int rc) {
 
 }  // namespace
 
-bool SqliteStore::commitNow(bool wait) {
-  if (pending_.empty() && !pendingClear_) return true;
-  if (!db_ || !db_->handle) return false;  // no file to write to: the writes stay pending
-  std::unique_lock hold(db_->commitMutex, std::defer_lock);
-  if (wait) {
-    hold.lock();
-  } else if (!hold.try_lock()) {
-    return false;  // the WAL is being trimmed: next frame
-  }
+void SqliteStore::Db::writeBatch() {
+  std::lock_guard hold(commitMutex);
   std::string why;
-  int rc = db_->write(pendingClear_, pending_, &why);
+  int rc = write(batch.clear, batch.writes, &why);
   if (rc == SQLITE_OK) {
-    pending_.clear();
-    pendingClear_ = false;
-    if (db_->failing) logInfo("store " + path_ + ": saving works again");
-    db_->failing = false;
-    return true;
+    batch = Batch{};
+    if (failing) logInfo("store " + path + ": saving works again");
+    failing = false;
+    return;
   }
   if (isValueError(rc)) {
     // One value the file cannot take: write the others one by one and keep
     // only what fails on its own.
-    if (pendingClear_ && db_->write(true, {}, &why) == SQLITE_OK) pendingClear_ = false;
-    for (auto it = pending_.begin(); it != pending_.end();) {
+    if (batch.clear && write(true, {}, &why) == SQLITE_OK) batch.clear = false;
+    for (auto it = batch.writes.begin(); it != batch.writes.end();) {
       std::string alone;
-      int one = db_->write(false, {*it}, &alone);
+      int one = write(false, {*it}, &alone);
       if (one == SQLITE_OK) {
-        it = pending_.erase(it);
+        it = batch.writes.erase(it);
         continue;
       }
-      if (!db_->refused.count(it->first)) {
-        db_->refused.insert(it->first);
-        logWarning("cannot save \"" + it->first + "\" to the store " + path_ + ": " + alone +
+      if (!refused.count(it->first)) {
+        refused.insert(it->first);
+        logWarning("cannot save \"" + it->first + "\" to the store " + path + ": " + alone +
                    "; it is kept in memory only");
       }
       ++it;
     }
-    return pending_.empty() && !pendingClear_;
+    return;
   }
   if (isBrokenCode(rc)) {
-    hold.unlock();
-    // The file went bad under us. Everything is still in memory: move the
-    // file aside and write it all into a fresh store.
-    auto keep = std::move(values_);
-    db_.reset();
-    std::string movedTo, error;
-    if (!moveAside(path_, &movedTo, &error)) {
-      logError("the store " + path_ + " became unreadable (" + why + ") and " + error +
-               "; progress is kept in memory only");
-      values_ = std::move(keep);
-      return false;
+    std::lock_guard lock(queueMutex);
+    brokenFound = true;
+    brokenWhy = why;
+    return;
+  }
+  // Disk full, I/O error, read-only, locked by another program: keep the
+  // writes and try again soon, saying so once.
+  if (!failing) {
+    logWarning("cannot save to the store " + path + ": " + why + "; will keep trying");
+  }
+  failing = true;
+  lastFailure = why;
+}
+
+void SqliteStore::commit() {
+  if (!db_ || !db_->handle) return;  // no file to write to: the writes stay pending
+  Db& db = *db_;
+  std::unique_lock lock(db.queueMutex);
+  if (db.brokenFound) {
+    lock.unlock();
+    recover();
+    return;
+  }
+  if (pending_.empty() && !pendingClear_) return;
+  db.inbox.merge(Batch{std::move(pending_), pendingClear_});
+  pending_.clear();
+  pendingClear_ = false;
+  ++db.handed;
+  if (db.writer.joinable()) {
+    lock.unlock();
+    db.queued.notify_one();
+    return;
+  }
+  db.batch.merge(std::move(db.inbox));
+  lock.unlock();
+  db.writeBatch();
+  db.tried = db.handed;
+  if (db.brokenFound) recover();
+}
+
+void SqliteStore::flush() {
+  commit();
+  if (db_ && db_->handle && db_->writer.joinable()) {
+    // Writes kept after a failure are tried again now, not at the next retry.
+    {
+      std::lock_guard lock(db_->queueMutex);
+      ++db_->handed;
     }
-    bool reopened = openFile(path_, &error);
+    db_->queued.notify_one();
+  }
+  if (waitForWriter()) recover();
+}
+
+bool SqliteStore::waitForWriter() {
+  if (!db_ || !db_->handle) return false;
+  Db& db = *db_;
+  std::unique_lock lock(db.queueMutex);
+  const uint64_t wanted = db.handed;
+  db.written.wait(lock, [&] { return db.tried >= wanted || db.brokenFound; });
+  return db.brokenFound;
+}
+
+bool SqliteStore::unsaved() const {
+  if (!pending_.empty() || pendingClear_) return true;
+  if (!db_) return false;
+  std::lock_guard lock(db_->queueMutex);
+  return db_->writing || !db_->inbox.empty() || !db_->batch.empty();
+}
+
+void SqliteStore::recover() {
+  std::string why = db_->brokenWhy;
+  // The file went bad under us. Everything is still in memory: move the
+  // file aside and write it all into a fresh store.
+  auto keep = std::move(values_);
+  db_.reset();
+  std::string movedTo, error;
+  auto keepAll = [&] {
     values_ = std::move(keep);
     pending_.clear();
     for (const auto& [k, v] : values_) pending_[k] = v;
     pendingClear_ = false;
-    if (reopened && db_->write(true, pending_, &error) == SQLITE_OK) {
-      pending_.clear();
+  };
+  if (!moveAside(path_, &movedTo, &error)) {
+    logError("the store " + path_ + " became unreadable (" + why + ") and " + error +
+             "; progress is kept in memory only");
+    keepAll();
+    return;
+  }
+  bool reopened = openFile(path_, &error);
+  keepAll();
+  if (reopened) {
+    commit();
+    // A fresh file found broken too is not moved aside again.
+    if (!waitForWriter() && !unsaved()) {
       logWarning("the store " + path_ + " became corrupt (" + why + "); moved it to " + movedTo +
                  " and wrote everything into a fresh store");
-      return true;
+      return;
     }
-    db_.reset();
-    logError("the store " + path_ + " became corrupt (" + why + "); moved it to " + movedTo +
-             " but cannot start a fresh one: " + error + "; progress is kept in memory only");
-    return false;
+    db_->stopWriting();
+    error = db_->brokenFound ? db_->brokenWhy : db_->lastFailure;
   }
-  // Disk full, I/O error, read-only, locked by another program: keep the
-  // writes and try again at the end of the next frame, saying so once.
-  if (!db_->failing) {
-    logWarning("cannot save to the store " + path_ + ": " + why + "; will retry every frame");
-  }
-  db_->failing = true;
-  db_->lastFailure = why;
-  return false;
+  db_.reset();
+  for (const auto& [k, v] : values_) pending_[k] = v;
+  logError("the store " + path_ + " became corrupt (" + why + "); moved it to " + movedTo +
+           " but cannot start a fresh one: " + error + "; progress is kept in memory only");
 }
 
 // ---------------------------------------------------------------- location

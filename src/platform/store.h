@@ -2,7 +2,8 @@
 // The persistent key-value store: 32-bit integers and texts under string keys.
 // Reads come from memory. Writes are collected and committed together by
 // commit(), which the scene calls once at the end of every frame, so a write
-// is durable from the end of its frame on and a crash never leaves half of it.
+// is durable a moment after the end of its frame and a crash never leaves
+// half of it.
 
 #include <cstdint>
 #include <map>
@@ -42,8 +43,9 @@ class Store {
 
   // Makes every write since the last commit durable, all or nothing.
   virtual void commit() = 0;
-  // True while some write could not be committed: it is kept in memory and
-  // retried at every commit.
+  // Commits and waits until the writes are saved or have failed.
+  virtual void flush() { commit(); }
+  // True while some write is not yet saved: it is kept in memory and retried.
   virtual bool unsaved() const { return false; }
 
  protected:
@@ -67,21 +69,30 @@ class MemoryStore : public Store {
 
 // SQLite in WAL mode with synchronous=NORMAL: a commit survives a crash or
 // kill of the game; a power loss may roll back the last few commits but never
-// corrupts the file.
+// corrupts the file. The writing itself is done by a thread of the store's
+// own, which takes each frame's writes a moment after the frame hands them
+// over: an append to the WAL can wait on the disk for milliseconds, and the
+// frame must not.
 class SqliteStore : public Store {
  public:
   // Opens or creates the store at path, creating parent folders. A file that
   // is corrupt or not a store is moved aside to "<path>.broken-<time>" with
   // one line on stderr, and a fresh store is started.
   static std::unique_ptr<SqliteStore> open(const std::string& path);
-  // Says once, at error level, what could not be saved.
+  // Waits for what was committed to be written, then says once, at error
+  // level, what could not be saved.
   ~SqliteStore() override;
-  // A failure to write is said once at warning level and the writes stay
-  // pending; a value that cannot be written at all (too large) fails alone
-  // and does not hold back the others. While the background thread trims the
-  // write-ahead log the frame's writes wait for the next commit.
+  // Hands the frame's writes to the store's thread. A failure to write is
+  // said once at warning level and the writes are kept and tried again; a
+  // value that cannot be written at all (too large) fails alone and does not
+  // hold back the others.
   void commit() override;
-  bool unsaved() const override { return !pending_.empty() || pendingClear_; }
+  // Commits, and waits until the store's thread has tried to write all of
+  // it: afterwards unsaved() says whether everything is in the file.
+  void flush() override;
+  // True while some write is not yet in the file: not handed over, being
+  // written, or kept after a failure.
+  bool unsaved() const override;
   const std::string& path() const { return path_; }
   // The largest value in bytes that SQLite takes (for tests; default 1e9).
   void limitValueBytes(int bytes);
@@ -89,7 +100,11 @@ class SqliteStore : public Store {
  private:
   SqliteStore() = default;
   bool openFile(const std::string& path, std::string* error);
-  bool commitNow(bool wait);
+  // The file went bad under a write: moved aside, everything written afresh.
+  void recover();
+  // Until the writer has tried everything handed to it; true when it found
+  // the file corrupt.
+  bool waitForWriter();
   struct Db;
   std::unique_ptr<Db> db_;
   std::string path_;

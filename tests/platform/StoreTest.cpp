@@ -394,7 +394,7 @@ void expectMovedAsideAndFresh(const std::string& path, const fs::path& dir,
   EXPECT_NE(problems[0].text.find(moved[0]), std::string::npos) << problems[0].text;
 
   store->setInt("fresh", 1);
-  store->commit();
+  store->flush();
   auto again = SqliteStore::open(path);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->getInt("fresh"), 1);
@@ -515,7 +515,7 @@ TEST_F(SqliteStoreTest, AValueThatCannotBeWrittenFailsAlone) {
     s->setText("pictureCode0", std::string(2000, '7'));
     s->commit();
     s->setInt("MaxLevel", 3);
-    s->commit();
+    s->flush();
     EXPECT_TRUE(s->unsaved());
     auto problems = log_.problems();
     ASSERT_EQ(problems.size(), 1u);
@@ -536,11 +536,11 @@ TEST_F(SqliteStoreTest, AValueThatCannotBeWrittenFailsAlone) {
 }
 
 // Another program holding the file: the writes wait in memory, the failure is
-// said once at warning level, and the next commit after it lets go saves them.
+// said once at warning level, and they are saved soon after it lets go.
 TEST_F(SqliteStoreTest, AStoreLockedByAnotherProgramIsRetriedAndSaidOnce) {
   auto s = open();
   s->setInt("Money", 1);
-  s->commit();
+  s->flush();
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -548,14 +548,18 @@ TEST_F(SqliteStoreTest, AStoreLockedByAnotherProgramIsRetriedAndSaidOnce) {
   s->setInt("Money", 2);
   s->commit();
   s->setInt("MaxLevel", 1);
-  s->commit();
+  s->flush();
   EXPECT_TRUE(s->unsaved());
   auto problems = log_.problems();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].level, LogLevel::Warning);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  s->commit();
+  // With no new write to wake it, the store's thread tries again by itself.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (s->unsaved() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_FALSE(s->unsaved());
   s.reset();
   auto again = open();
@@ -568,7 +572,7 @@ TEST_F(SqliteStoreTest, AStoreLockedByAnotherProgramIsRetriedAndSaidOnce) {
 TEST_F(SqliteStoreTest, AGrownWalIsCutBackWithoutAFrameCommit) {
   auto s = open();
   s->setText("pictureCode0", std::string(20 << 20, 'p'));
-  s->commit();
+  s->flush();
   const std::string wal = path_ + "-wal";
   ASSERT_GT(fs::file_size(wal), 16u << 20);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -606,7 +610,7 @@ TEST_F(SqliteStoreTest, AReadOnlyRunLeavesNothingThatKeepsTheStoreReadOnly) {
       auto s = SqliteStore::open(path);
       if (!s) _exit(12);
       s->setInt("Money", 2);
-      s->commit();
+      s->flush();
       if (!s->unsaved()) _exit(13);  // a read-only store cannot have saved it
     }
     chmod(path.c_str(), 0644);
@@ -614,7 +618,7 @@ TEST_F(SqliteStoreTest, AReadOnlyRunLeavesNothingThatKeepsTheStoreReadOnly) {
       auto s = SqliteStore::open(path);
       if (!s) _exit(14);
       s->setInt("Money", 3);
-      s->commit();
+      s->flush();
       if (s->unsaved()) _exit(15);
     }
     auto s = SqliteStore::open(path);
@@ -648,7 +652,7 @@ TEST_F(SqliteStoreTest, CorruptionFoundByACommitMovesTheFileAsideAndRewritesEver
   ASSERT_TRUE(log_.problems().empty());
   ASSERT_EQ(s->getInt("colorCode299"), 299);
   s->setInt("Money", 450);
-  s->commit();
+  s->flush();
   auto problems = log_.problems();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].text.find(path_), std::string::npos) << problems[0].text;
@@ -773,8 +777,8 @@ struct ModelSink {
     StoreSink sink{*store};
     frameWrites(g, sink);
     store->commit();
-    // A commit the store's own thread held off goes in at the next frame; the
-    // writer waits for it, so that each report names a frame that is saved.
+    // The store's own thread writes the frame a moment later; the writer
+    // waits for it, so that each report names a frame that is saved.
     while (store->unsaved()) {
       usleep(1000);
       store->commit();
