@@ -738,37 +738,43 @@ void Scene::runStarts() {
   }
 }
 
-void Scene::sortedLive(std::vector<Component*>& out) const {
-  if (liveList_.structure == structure_ && liveList_.switches == switches_) {
-    out = liveList_.list;
-    return;
+std::shared_ptr<const Scene::LiveList> Scene::sortedLive() const {
+  if (liveList_ && liveList_->structure == structure_ && liveList_->switches == switches_) {
+    return liveList_;
   }
-  out.clear();
-  allComponents(out, false);
-  std::erase_if(out, [](Component* c) { return !c->live_; });
-  sortByOrder(out);
-  liveList_ = {structure_, switches_, out};
+  auto made = std::make_shared<LiveList>();
+  made->structure = structure_;
+  made->switches = switches_;
+  allComponents(made->list, false);
+  std::erase_if(made->list, [](Component* c) { return !c->live_; });
+  sortByOrder(made->list);
+  made->lives.reserve(made->list.size());
+  for (Component* c : made->list) made->lives.push_back(c->life());
+  liveList_ = std::move(made);
+  return liveList_;
 }
 
 void Scene::runFixed() {
   fixedTime_ += dt_;
-  std::vector<Component*> list;
   while (fixedTime_ >= kFixedStep) {
     fixedTime_ -= kFixedStep;
-    sortedLive(list);
-    forEachAlive(list, [](Component* c) {
-      if (c->live_ && c->started_) c->onFixedUpdate();
-    });
+    // A callback may destroy the components after it: each is asked for its
+    // life when its turn comes.
+    const auto live = sortedLive();
+    for (size_t i = 0; i < live->list.size(); ++i) {
+      Component* c = live->list[i];
+      if (live->lives[i]->ptr && c->live_ && c->started_) c->onFixedUpdate();
+    }
     stepRigidBodies(*this, kFixedStep);
   }
 }
 
 void Scene::runUpdates() {
-  std::vector<Component*> list;
-  sortedLive(list);
-  forEachAlive(list, [](Component* c) {
-    if (c->live_ && c->started_) c->onUpdate();
-  });
+  const auto live = sortedLive();
+  for (size_t i = 0; i < live->list.size(); ++i) {
+    Component* c = live->list[i];
+    if (live->lives[i]->ptr && c->live_ && c->started_) c->onUpdate();
+  }
 }
 
 static void sendPointer(Object* o, void (Component::*fn)()) {

@@ -495,15 +495,19 @@ class Scene {
   void sleepSubtree(Object* root);
   void activateSubtree(Object* root);
   void activateSubtrees(const std::vector<Object*>& roots);
-  void sortedLive(std::vector<Component*>& out) const;
-  // The last sortedLive list, valid while neither the tree nor any
-  // component's enabling has changed since: it is asked for twice a frame.
+  // The live components in update order, with their lives. Kept while
+  // neither the tree nor any component's enabling changes: it is asked for
+  // twice a frame.
   struct LiveList {
     uint64_t structure = 0;
     uint64_t switches = 0;
     std::vector<Component*> list;
+    std::vector<LifePtr> lives;
   };
-  mutable LiveList liveList_;
+  // Shared, so that a walk keeps the lives it checks when a callback changes
+  // the tree and the list is made again.
+  std::shared_ptr<const LiveList> sortedLive() const;
+  mutable std::shared_ptr<const LiveList> liveList_;
   uint64_t switches_ = 0;
   void allComponents(std::vector<Component*>& out, bool includeInactive) const;
 
