@@ -279,6 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"too-few-open",
                    {"stencil 1 'Second'", "opens 190 pixels, 0.1 % of the sheet's 165600",
                     "at x 100 to 118, y 274 to 283", "at least 2.0 %"}},
+        // 1.99 %: cut, not rounded up onto the limit it misses.
+        BrokenCase{"just-too-few-open",
+                   {"stencil 1 'Second'", "opens 3290 pixels, 1.9 % of the sheet's 165600",
+                    "at least 2.0 %"}},
         BrokenCase{"too-large",
                    {"stencil 0 'First'", "opens 136080 pixels, 82.2 %", "at most 70.0 %"}},
         BrokenCase{"overlap",
@@ -453,7 +457,7 @@ TEST(LevelBuild, BuildAllReportsEveryBrokenLevelAndWritesNoManifest) {
   fs::create_directories(out / "levels");
   std::ofstream(out / "levels/levels.json") << "{}";
   const std::vector<std::string> errors = lb::buildAll(kData / "broken", out);
-  EXPECT_EQ(errors.size(), 12u);
+  EXPECT_EQ(errors.size(), 13u);
   EXPECT_FALSE(fs::exists(out / "levels/levels.json"));
   EXPECT_FALSE(fs::exists(out / "levels/levels.scene.json"));
 }

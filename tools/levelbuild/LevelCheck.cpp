@@ -35,9 +35,15 @@ struct Finding {
   }
 };
 
-std::string percent(double share) {
+// rounding -1 cuts down and +1 rounds up, so that a share beside a limit it
+// misses never reads as the limit itself; 0 rounds to the nearest.
+std::string percent(double share, int rounding = 0) {
+  double tenths = 1000.0 * share;
+  tenths = rounding < 0   ? std::floor(tenths)
+           : rounding > 0 ? std::ceil(tenths)
+                          : std::round(tenths);
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f %%", 100.0 * share);
+  std::snprintf(text, sizeof text, "%.1f %%", tenths / 10);
   return text;
 }
 
@@ -192,16 +198,18 @@ void checkLevel(const LevelSource& level, const RenderedLevel& rendered) {
   }
   for (std::size_t k = 0; k < rendered.masks.size(); ++k) {
     const double share = double(rendered.openPixels[k]) / std::max(1, sheetPixels);
-    const std::string opens = levelName + ", " + stencilText(level, k) + ": opens " +
-                              std::to_string(rendered.openPixels[k]) + " pixels, " +
-                              percent(share) + " of the sheet's " + std::to_string(sheetPixels) +
-                              (opened[k].count > 0 ? ", at " + opened[k].where() : std::string());
+    auto opens = [&](int rounding) {
+      return levelName + ", " + stencilText(level, k) + ": opens " +
+             std::to_string(rendered.openPixels[k]) + " pixels, " + percent(share, rounding) +
+             " of the sheet's " + std::to_string(sheetPixels) +
+             (opened[k].count > 0 ? ", at " + opened[k].where() : std::string());
+    };
     if (share < kMinOpenShare) {
-      throw LevelError(opens + "; a stencil needs at least " + percent(kMinOpenShare) +
+      throw LevelError(opens(-1) + "; a stencil needs at least " + percent(kMinOpenShare) +
                        ": make the part larger or join it to a neighbour's stencil");
     }
     if (share > kMaxOpenShare) {
-      throw LevelError(opens + "; a stencil may open at most " + percent(kMaxOpenShare) +
+      throw LevelError(opens(+1) + "; a stencil may open at most " + percent(kMaxOpenShare) +
                        ": split it along a line");
     }
   }
