@@ -240,18 +240,20 @@ BENCHMARK(BM_FrameCommitsAmidLargeWrites)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20000);
+// Fixed counts: the hand-over takes microseconds or less, and each text
+// iteration also copies 500 KB into the store outside the timing.
 BENCHMARK(BM_CommitOneInteger)
     ->Arg(0)
     ->Arg(kPictures)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->MinTime(1.0);
+    ->Iterations(100000);
 BENCHMARK(BM_CommitOneText500K)
     ->Arg(0)
     ->Arg(kPictures)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->MinTime(1.0);
+    ->Iterations(2000);
 BENCHMARK(BM_StartupOpenAndReadAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void printTargets() {
