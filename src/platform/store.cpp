@@ -792,7 +792,9 @@ int SqliteStore::Db::write(bool clearFirst,
 }
 
 void SqliteStore::limitValueBytes(int bytes) {
-  if (db_ && db_->handle) sqlite3_limit(db_->handle, SQLITE_LIMIT_LENGTH, bytes);
+  if (!db_ || !db_->handle) return;
+  std::lock_guard hold(db_->commitMutex);  // not while the writer writes
+  sqlite3_limit(db_->handle, SQLITE_LIMIT_LENGTH, bytes);
 }
 
 namespace {
@@ -809,6 +811,22 @@ bool isValueError(int rc) {
 
 void SqliteStore::Db::writeBatch() {
   std::lock_guard hold(commitMutex);
+  // A failure of the file rather than of one value: the writes are kept.
+  auto fileFailed = [this](int rc, const std::string& why) {
+    if (isBrokenCode(rc)) {
+      std::lock_guard lock(queueMutex);
+      brokenFound = true;
+      brokenWhy = why;
+      return;
+    }
+    // Disk full, I/O error, read-only, locked by another program: try again
+    // soon, saying so once.
+    if (!failing) {
+      logWarning("cannot save to the store " + path + ": " + why + "; will keep trying");
+    }
+    failing = true;
+    lastFailure = why;
+  };
   std::string why;
   int rc = write(batch.clear, batch.writes, &why);
   if (rc == SQLITE_OK) {
@@ -817,39 +835,29 @@ void SqliteStore::Db::writeBatch() {
     failing = false;
     return;
   }
-  if (isValueError(rc)) {
-    // One value the file cannot take: write the others one by one and keep
-    // only what fails on its own.
-    if (batch.clear && write(true, {}, &why) == SQLITE_OK) batch.clear = false;
-    for (auto it = batch.writes.begin(); it != batch.writes.end();) {
-      std::string alone;
-      int one = write(false, {*it}, &alone);
-      if (one == SQLITE_OK) {
-        it = batch.writes.erase(it);
-        continue;
-      }
-      if (!refused.count(it->first)) {
-        refused.insert(it->first);
-        logWarning("cannot save \"" + it->first + "\" to the store " + path + ": " + alone +
-                   "; it is kept in memory only");
-      }
-      ++it;
+  if (!isValueError(rc)) return fileFailed(rc, why);
+  // One value the file cannot take: write the others one by one and keep
+  // only what fails on its own. A wipe goes in first or nothing does: keys
+  // written ahead of a wipe still to come would be deleted by it.
+  if (batch.clear) {
+    if (int wiped = write(true, {}, &why); wiped != SQLITE_OK) return fileFailed(wiped, why);
+    batch.clear = false;
+  }
+  for (auto it = batch.writes.begin(); it != batch.writes.end();) {
+    std::string alone;
+    int one = write(false, {*it}, &alone);
+    if (one == SQLITE_OK) {
+      it = batch.writes.erase(it);
+      continue;
     }
-    return;
+    if (!isValueError(one)) return fileFailed(one, alone);
+    if (!refused.count(it->first)) {
+      refused.insert(it->first);
+      logWarning("cannot save \"" + it->first + "\" to the store " + path + ": " + alone +
+                 "; it is kept in memory only");
+    }
+    ++it;
   }
-  if (isBrokenCode(rc)) {
-    std::lock_guard lock(queueMutex);
-    brokenFound = true;
-    brokenWhy = why;
-    return;
-  }
-  // Disk full, I/O error, read-only, locked by another program: keep the
-  // writes and try again soon, saying so once.
-  if (!failing) {
-    logWarning("cannot save to the store " + path + ": " + why + "; will keep trying");
-  }
-  failing = true;
-  lastFailure = why;
 }
 
 void SqliteStore::commit() {
@@ -861,7 +869,10 @@ void SqliteStore::commit() {
     recover();
     return;
   }
-  if (pending_.empty() && !pendingClear_) return;
+  // Without a writer, writes kept after a failure are tried again at every
+  // commit, as the writer would try them.
+  const bool retry = !db.writer.joinable() && !db.batch.empty();
+  if (pending_.empty() && !pendingClear_ && !retry) return;
   db.inbox.merge(Batch{std::move(pending_), pendingClear_});
   pending_.clear();
   pendingClear_ = false;
@@ -874,8 +885,7 @@ void SqliteStore::commit() {
   db.batch.merge(std::move(db.inbox));
   lock.unlock();
   db.writeBatch();
-  db.tried = db.handed;
-  if (db.brokenFound) recover();
+  db.tried = db.handed;  // a corrupt file found is handled at the next commit
 }
 
 void SqliteStore::flush() {
@@ -938,6 +948,7 @@ void SqliteStore::recover() {
     }
     db_->stopWriting();
     error = db_->brokenFound ? db_->brokenWhy : db_->lastFailure;
+    if (error.empty()) error = "a value could not be written to it";
   }
   db_.reset();
   for (const auto& [k, v] : values_) pending_[k] = v;

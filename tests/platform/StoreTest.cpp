@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -565,6 +566,43 @@ TEST_F(SqliteStoreTest, AStoreLockedByAnotherProgramIsRetriedAndSaidOnce) {
   auto again = open();
   EXPECT_EQ(again->getInt("Money"), 2);
   EXPECT_EQ(again->getInt("MaxLevel"), 1);
+}
+
+// Frames of writes, removals and wipes pile up for the store's thread while
+// another program takes the file on and off: what the file holds at the end
+// is what the frames wrote, in their order.
+TEST_F(SqliteStoreTest, WritesHandedOverWhileTheFileIsHeldOnAndOffGoInInOrder) {
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto s = open();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    std::atomic<bool> stop{false};
+    std::thread holder([&] {
+      while (!stop) {
+        sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::microseconds(700));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      }
+    });
+    for (int i = 0; i < 300; ++i) {
+      s->setInt("colorCode" + std::to_string(i % 7), i);
+      if (i % 50 == 13) s->removeAll();
+      if (i % 3 == 0) s->remove("colorCode" + std::to_string((i + 1) % 7));
+      s->setText("pictureCode0", std::to_string(i));
+      s->commit();
+    }
+    stop = true;
+    holder.join();
+    sqlite3_close(other);
+    s->flush();
+    ASSERT_FALSE(s->unsaved());
+    const auto wrote = s->values();
+    s.reset();
+    EXPECT_EQ(open()->values(), wrote);
+  }
+  log_.clear();  // the holder's lock is said once a round
 }
 
 // The first commit after a large write used to cut the grown WAL back on the
