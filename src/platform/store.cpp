@@ -64,7 +64,7 @@ bool Store::has(const std::string& key) const {
 
 void Store::setInt(const std::string& key, int32_t value) {
   values_[key] = value;
-  pending_[key] = StoreValue(value);
+  pending_.values[key] = StoreValue(value);
 }
 
 int32_t Store::addInt(const std::string& key, int64_t delta, int32_t lo, int32_t hi) {
@@ -74,26 +74,33 @@ int32_t Store::addInt(const std::string& key, int64_t delta, int32_t lo, int32_t
 }
 
 void Store::setText(const std::string& key, std::string value) {
-  pending_[key] = StoreValue(value);
+  pending_.values[key] = StoreValue(value);
   values_[key] = std::move(value);
 }
 
 void Store::remove(const std::string& key) {
   values_.erase(key);
-  pending_[key] = std::nullopt;
+  pending_.values[key] = std::nullopt;
 }
 
 void Store::removeAll() {
   values_.clear();
-  pending_.clear();
-  pendingClear_ = true;
+  pending_.merge(Writes{.values = {}, .clear = true});
+}
+
+void Store::Writes::merge(Writes&& later) {
+  if (later.clear) {
+    values.clear();
+    clear = true;
+  }
+  for (auto& [key, value] : later.values) values.insert_or_assign(key, std::move(value));
+  later = Writes{};
 }
 
 // ---------------------------------------------------------------- MemoryStore
 
 void MemoryStore::commit() {
-  pending_.clear();
-  pendingClear_ = false;
+  pending_ = Writes{};
   ++commits_;
 }
 
@@ -169,23 +176,6 @@ bool looksLikeSqlite(const std::string& path, std::string* why) {
   return false;
 }
 
-// Writes handed to the store's thread: a later batch merged into an earlier
-// one wins key by key, and a wipe drops everything before it.
-struct Batch {
-  std::map<std::string, std::optional<StoreValue>> writes;
-  bool clear = false;
-
-  bool empty() const { return writes.empty() && !clear; }
-  void merge(Batch&& later) {
-    if (later.clear) {
-      writes.clear();
-      clear = true;
-    }
-    for (auto& [key, value] : later.writes) writes.insert_or_assign(key, std::move(value));
-    later = Batch{};
-  }
-};
-
 }  // namespace
 
 struct SqliteStore::Db {
@@ -215,8 +205,8 @@ struct SqliteStore::Db {
   std::mutex queueMutex;
   std::condition_variable queued;   // wakes the writer
   std::condition_variable written;  // wakes those waiting for an attempt
-  Batch inbox;
-  Batch batch;
+  Writes inbox;
+  Writes batch;
   bool writing = false;
   bool stopWriter = false;
   // The commits handed over, and how many of them the writer has tried.
@@ -322,17 +312,12 @@ struct SqliteStore::Db {
     for (;;) {
       // Woken by writes, or by flush() asking for a try of what was kept.
       auto woken = [this] { return stopWriter || tried < handed; };
-      if (batch.empty() || brokenFound) {
+      if (batch.empty()) {
         queued.wait(lock, woken);
       } else {
         queued.wait_for(lock, kRetrySpacing, woken);
       }
       if (stopWriter) return;
-      if (brokenFound) {
-        // Nothing goes in until the frame thread has replaced the file.
-        queued.wait(lock, [this] { return stopWriter; });
-        return;
-      }
       batch.merge(std::move(inbox));
       const uint64_t upTo = handed;
       writing = true;
@@ -342,6 +327,11 @@ struct SqliteStore::Db {
       writing = false;
       tried = upTo;
       written.notify_all();
+      if (brokenFound) {
+        // Nothing goes in until the frame thread has replaced the file.
+        queued.wait(lock, [this] { return stopWriter; });
+        return;
+      }
     }
   }
 
@@ -450,9 +440,8 @@ struct SqliteStore::Db {
   int readValues(std::map<std::string, StoreValue>& values, int* ignored);
   // The statements every commit reuses.
   int prepareStatements();
-  // Writes the pending changes in one transaction; returns the SQLite code.
-  int write(bool clearFirst, const std::map<std::string, std::optional<StoreValue>>& pending,
-            std::string* why);
+  // Writes the changes in one transaction; returns the SQLite code.
+  int write(const Writes& writes, std::string* why);
 };
 
 SqliteStore::~SqliteStore() {
@@ -460,18 +449,18 @@ SqliteStore::~SqliteStore() {
   if (waitForWriter()) recover();
   if (!db_) return;
   db_->stopWriting();
-  const Batch& left = db_->batch;
+  const Writes& left = db_->batch;
   if (left.empty()) {
     // Writes of a frame that never ended are dropped, as a crash would drop
     // them; only writes that were tried and could not be saved are news.
-    if (!pending_.empty() || pendingClear_) {
+    if (!pending_.empty()) {
       logDebug("store ", path_, ": closed with uncommitted writes, which are dropped");
     }
     return;
   }
   std::string keys;
   int n = 0;
-  for (const auto& [key, value] : left.writes) {
+  for (const auto& [key, value] : left.values) {
     if (n++ < 5) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
   }
   if (n > 5) keys += " and " + std::to_string(n - 5) + " more";
@@ -762,12 +751,10 @@ int SqliteStore::Db::inspect(Shape* shape, std::string* why) {
   return SQLITE_OK;
 }
 
-int SqliteStore::Db::write(bool clearFirst,
-                           const std::map<std::string, std::optional<StoreValue>>& pending,
-                           std::string* why) {
+int SqliteStore::Db::write(const Writes& writes, std::string* why) {
   int rc = run(begin);
-  if (rc == SQLITE_OK && clearFirst) rc = run(clear);
-  for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it) {
+  if (rc == SQLITE_OK && writes.clear) rc = run(clear);
+  for (auto it = writes.values.begin(); rc == SQLITE_OK && it != writes.values.end(); ++it) {
     const std::string& key = it->first;
     const std::optional<StoreValue>& value = it->second;
     sqlite3_stmt* stmt = value ? upsert : erase;
@@ -828,9 +815,9 @@ void SqliteStore::Db::writeBatch() {
     lastFailure = why;
   };
   std::string why;
-  int rc = write(batch.clear, batch.writes, &why);
+  int rc = write(batch, &why);
   if (rc == SQLITE_OK) {
-    batch = Batch{};
+    batch = Writes{};
     if (failing) logInfo("store " + path + ": saving works again");
     failing = false;
     return;
@@ -840,14 +827,16 @@ void SqliteStore::Db::writeBatch() {
   // only what fails on its own. A wipe goes in first or nothing does: keys
   // written ahead of a wipe still to come would be deleted by it.
   if (batch.clear) {
-    if (int wiped = write(true, {}, &why); wiped != SQLITE_OK) return fileFailed(wiped, why);
+    if (int wiped = write(Writes{.values = {}, .clear = true}, &why); wiped != SQLITE_OK) {
+      return fileFailed(wiped, why);
+    }
     batch.clear = false;
   }
-  for (auto it = batch.writes.begin(); it != batch.writes.end();) {
+  for (auto it = batch.values.begin(); it != batch.values.end();) {
     std::string alone;
-    int one = write(false, {*it}, &alone);
+    int one = write(Writes{.values = {*it}, .clear = false}, &alone);
     if (one == SQLITE_OK) {
-      it = batch.writes.erase(it);
+      it = batch.values.erase(it);
       continue;
     }
     if (!isValueError(one)) return fileFailed(one, alone);
@@ -872,10 +861,8 @@ void SqliteStore::commit() {
   // Without a writer, writes kept after a failure are tried again at every
   // commit, as the writer would try them.
   const bool retry = !db.writer.joinable() && !db.batch.empty();
-  if (pending_.empty() && !pendingClear_ && !retry) return;
-  db.inbox.merge(Batch{std::move(pending_), pendingClear_});
-  pending_.clear();
-  pendingClear_ = false;
+  if (pending_.empty() && !retry) return;
+  db.inbox.merge(std::move(pending_));
   ++db.handed;
   if (db.writer.joinable()) {
     lock.unlock();
@@ -911,33 +898,34 @@ bool SqliteStore::waitForWriter() {
 }
 
 bool SqliteStore::unsaved() const {
-  if (!pending_.empty() || pendingClear_) return true;
+  if (!pending_.empty()) return true;
   if (!db_) return false;
   std::lock_guard lock(db_->queueMutex);
   return db_->writing || !db_->inbox.empty() || !db_->batch.empty();
 }
 
 void SqliteStore::recover() {
-  std::string why = db_->brokenWhy;
+  const std::string why = db_->brokenWhy;
   // The file went bad under us. Everything is still in memory: move the
-  // file aside and write it all into a fresh store.
+  // file aside and write it all into a fresh store. Opening that reads its
+  // values, none, so ours are kept apart meanwhile.
   auto keep = std::move(values_);
   db_.reset();
   std::string movedTo, error;
-  auto keepAll = [&] {
-    values_ = std::move(keep);
-    pending_.clear();
-    for (const auto& [k, v] : values_) pending_[k] = v;
-    pendingClear_ = false;
+  const bool moved = moveAside(path_, &movedTo, &error);
+  const bool reopened = moved && openFile(path_, &error);
+  values_ = std::move(keep);
+  // Every value is a write still to make.
+  auto pendEverything = [this] {
+    pending_ = Writes{};
+    for (const auto& [k, v] : values_) pending_.values[k] = v;
   };
-  if (!moveAside(path_, &movedTo, &error)) {
+  pendEverything();
+  if (!moved) {
     logError("the store " + path_ + " became unreadable (" + why + ") and " + error +
              "; progress is kept in memory only");
-    keepAll();
     return;
   }
-  bool reopened = openFile(path_, &error);
-  keepAll();
   if (reopened) {
     commit();
     // A fresh file found broken too is not moved aside again.
@@ -949,9 +937,9 @@ void SqliteStore::recover() {
     db_->stopWriting();
     error = db_->brokenFound ? db_->brokenWhy : db_->lastFailure;
     if (error.empty()) error = "a value could not be written to it";
+    pendEverything();
   }
   db_.reset();
-  for (const auto& [k, v] : values_) pending_[k] = v;
   logError("the store " + path_ + " became corrupt (" + why + "); moved it to " + movedTo +
            " but cannot start a fresh one: " + error + "; progress is kept in memory only");
 }

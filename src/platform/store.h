@@ -52,9 +52,19 @@ class Store {
   std::map<std::string, StoreValue> values_;
   std::map<std::string, std::pair<int32_t, int32_t>> limits_;
   mutable std::set<std::pair<std::string, int32_t>> reportedOutOfRange_;
-  // Keys written or removed since the last commit; nullopt marks a removal.
-  std::map<std::string, std::optional<StoreValue>> pending_;
-  bool pendingClear_ = false;
+  // Writes not yet saved: each key's last value (nullopt: removed), after a
+  // wipe of every key when clear is set.
+  struct Writes {
+    std::map<std::string, std::optional<StoreValue>> values;
+    bool clear = false;
+
+    bool empty() const { return values.empty() && !clear; }
+    // Takes later's writes as coming after these: a key of later wins, and a
+    // wipe in later drops everything before it.
+    void merge(Writes&& later);
+  };
+  // Since the last commit.
+  Writes pending_;
 };
 
 // For tests and the headless runner without a file.
