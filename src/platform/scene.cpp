@@ -754,27 +754,27 @@ std::shared_ptr<const Scene::LiveList> Scene::sortedLive() const {
   return liveList_;
 }
 
+void Scene::callLive(void (Component::*fn)()) {
+  const auto live = sortedLive();
+  // A callback may destroy the components after it: each is asked for its
+  // life when its turn comes.
+  for (size_t i = 0; i < live->list.size(); ++i) {
+    Component* c = live->list[i];
+    if (live->lives[i]->ptr && c->live_ && c->started_) (c->*fn)();
+  }
+}
+
 void Scene::runFixed() {
   fixedTime_ += dt_;
   while (fixedTime_ >= kFixedStep) {
     fixedTime_ -= kFixedStep;
-    // A callback may destroy the components after it: each is asked for its
-    // life when its turn comes.
-    const auto live = sortedLive();
-    for (size_t i = 0; i < live->list.size(); ++i) {
-      Component* c = live->list[i];
-      if (live->lives[i]->ptr && c->live_ && c->started_) c->onFixedUpdate();
-    }
+    callLive(&Component::onFixedUpdate);
     stepRigidBodies(*this, kFixedStep);
   }
 }
 
 void Scene::runUpdates() {
-  const auto live = sortedLive();
-  for (size_t i = 0; i < live->list.size(); ++i) {
-    Component* c = live->list[i];
-    if (live->lives[i]->ptr && c->live_ && c->started_) c->onUpdate();
-  }
+  callLive(&Component::onUpdate);
 }
 
 static void sendPointer(Object* o, void (Component::*fn)()) {

@@ -507,6 +507,8 @@ class Scene {
   // Shared, so that a walk keeps the lives it checks when a callback changes
   // the tree and the list is made again.
   std::shared_ptr<const LiveList> sortedLive() const;
+  // Calls fn on every live, started component, in update order.
+  void callLive(void (Component::*fn)());
   mutable std::shared_ptr<const LiveList> liveList_;
   uint64_t switches_ = 0;
   void allComponents(std::vector<Component*>& out, bool includeInactive) const;
