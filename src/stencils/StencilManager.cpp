@@ -94,6 +94,10 @@ void StencilManager::onStart() {
   }
   handMask();
   for (size_t i = 0; i < Palitra.size(); ++i) setShown(Palitra[i], i == 0);
+  // The cards still to come wait out of sight, each shown as it sets off:
+  // on a squarer window than the one they were placed for, a corner of one
+  // would stand in the picture.
+  for (size_t i = 1; i < n; ++i) setShown(AllStencil[i], false);
 }
 
 void StencilManager::handMask() {
@@ -161,6 +165,7 @@ void StencilManager::onUpdate() {
   bool resting = true;
   if (a < n) {
     if (Object* card = AllStencil[a].get()) {
+      if (!card->activeSelf()) card->setActive(true);
       const float m = glm::length(card->position());
       if (m < MovingSpeed * dt) {
         card->setPosition(Vec3(0));

@@ -92,6 +92,10 @@ TEST(StencilManager, CardsCameraAndPaperSoundFollowThePhases) {
   Object* first = s.sm->AllStencil[0].get();
   const Vec3 startPos = first->position();
   run(0.25f);
+  // Only the first card is out; the others wait hidden for their turn.
+  EXPECT_TRUE(first->activeSelf());
+  EXPECT_FALSE(s.sm->AllStencil[1]->activeSelf());
+  EXPECT_FALSE(s.sm->AllStencil[2]->activeSelf());
   // The first card waits a moment while the camera flies; the palette takes
   // no press while it moves.
   EXPECT_EQ(first->position(), startPos);
@@ -112,9 +116,17 @@ TEST(StencilManager, CardsCameraAndPaperSoundFollowThePhases) {
     plays = s.paper->playCount();
     pitches.push_back(s.paper->pitch);
     run(0.5f);
-    // While the finished card flies off the camera pulls back.
+    // While the finished card flies off the camera pulls back; the next
+    // card still waits.
     EXPECT_GT(s.cam->position().y, 10.2f) << "stencil " << i;
+    if (i < 2) {
+      EXPECT_FALSE(s.sm->AllStencil[i + 1]->activeSelf()) << "stencil " << i;
+    }
     run(1.5f);
+    // Then it sets off, shown.
+    if (i < 2) {
+      EXPECT_TRUE(s.sm->AllStencil[i + 1]->activeSelf()) << "stencil " << i;
+    }
   }
   const std::vector<float> want{0.9f, 1.1f, 1.0f, 1.2f, 1.1f, 1.3f};
   ASSERT_EQ(pitches.size(), want.size());
