@@ -154,8 +154,8 @@ void StrokeUndo::onPointerRelease() {
   e.calls = APM->timeLapse.strokeStart();
   // Every write marks what it touched, so only that is compared: the whole
   // of both textures would cost more than the stroke end may.
-  Rect written = pic.takeWrittenRect(this);
-  if (shadowCard_) written = written.united(shadowCard_->takeWrittenRect(this));
+  Rect written = pic.takeWrittenRect(watch_);
+  if (shadowCard_) written = written.united(shadowCard_->takeWrittenRect(watch_));
   Rect block = changedBlock(pic, *picture_, written);
   if (shadowCard_) block = block.united(changedBlock(*shadowCard_, *card_, written));
   if (!block.empty()) {
@@ -264,8 +264,8 @@ void StrokeUndo::copyAll() {
           ? cardTexture_.get()
           : nullptr;
   // What was written before this copy is in it.
-  shadowPicture_->takeWrittenRect(this);
-  if (shadowCard_) shadowCard_->takeWrittenRect(this);
+  shadowPicture_->takeWrittenRect(watch_);
+  if (shadowCard_) shadowCard_->takeWrittenRect(watch_);
   // New buffers: a reader of the old ones keeps them.
   picture_ = std::make_shared<Bytes>(pic.data(), pic.data() + pic.byteSize());
   if (shadowCard_) {

@@ -84,6 +84,7 @@ class StrokeUndo : public Component {
   std::shared_ptr<Bytes> card_ = std::make_shared<Bytes>();
   bool stroking_ = false;
   uint64_t changes_ = 0;
+  const Texture::ObserverId watch_ = Texture::newObserver();
 };
 
 }  // namespace pindora

@@ -1,6 +1,7 @@
 #include "platform/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -179,7 +180,12 @@ void Texture::markChanged(const Rect& r) {
   for (auto& w : written_) w.second = w.second.united(c);
 }
 
-Rect Texture::takeWrittenRect(const void* observer) {
+Texture::ObserverId Texture::newObserver() {
+  static std::atomic<ObserverId> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+Rect Texture::takeWrittenRect(ObserverId observer) {
   for (auto& [who, rect] : written_) {
     if (who == observer) return std::exchange(rect, Rect{});
   }

@@ -114,8 +114,12 @@ class Texture {
 
   // For observers that mirror this texture into another: the rectangle
   // written since this observer last took it (all of it the first time),
-  // then cleared for it alone.
-  Rect takeWrittenRect(const void* observer);
+  // then cleared for it alone. An observer is known by an id from
+  // newObserver(), never given twice, so one made where a freed one lived
+  // still starts with all of it.
+  using ObserverId = uint64_t;
+  static ObserverId newObserver();
+  Rect takeWrittenRect(ObserverId observer);
 
   // Makes the pixels written so far visible to the backend.
   void upload();
@@ -149,7 +153,7 @@ class Texture {
   std::string name_;
   Rect changed_;
   Rect toUpload_;
-  std::vector<std::pair<const void*, Rect>> written_;  // an observer's each
+  std::vector<std::pair<ObserverId, Rect>> written_;  // an observer's each
   uint64_t version_ = 1;
 };
 

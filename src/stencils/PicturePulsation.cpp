@@ -47,7 +47,7 @@ void PicturePulsation::PulseUpdate() {
              "' is not the size of the picture '" + Picture->name() + "'");
     return;
   }
-  Rect r = Picture->takeWrittenRect(this);
+  Rect r = Picture->takeWrittenRect(watch_);
   if (mirroredPicture_ != Picture.get() || mirroredPulse_ != Pulse.get()) {
     r = {0, 0, Picture->width(), Picture->height()};
     mirroredPicture_ = Picture.get();

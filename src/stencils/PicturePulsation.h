@@ -38,6 +38,7 @@ class PicturePulsation : public Component {
   void copyWhite(const Rect& r);
 
   // What the overlay last mirrored; another picture or overlay starts over.
+  const Texture::ObserverId watch_ = Texture::newObserver();
   const Texture* mirroredPicture_ = nullptr;
   const Texture* mirroredPulse_ = nullptr;
 };

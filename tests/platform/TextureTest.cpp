@@ -81,15 +81,17 @@ TEST(TextureStore, BlocksAreRowsFromTheBottomAndMarkTheirRectangle) {
 // picture: one taking the written rectangle must leave the other's.
 TEST(TextureStore, EachObserverTakesItsOwnWrittenRectangle) {
   Texture t(8, 6);
-  const int pulse = 0, undo = 0;
-  EXPECT_EQ(t.takeWrittenRect(&pulse), (Rect{0, 0, 8, 6}));  // all of it at first
-  EXPECT_EQ(t.takeWrittenRect(&undo), (Rect{0, 0, 8, 6}));
+  const Texture::ObserverId pulse = Texture::newObserver(), undo = Texture::newObserver();
+  EXPECT_EQ(t.takeWrittenRect(pulse), (Rect{0, 0, 8, 6}));  // all of it at first
+  EXPECT_EQ(t.takeWrittenRect(undo), (Rect{0, 0, 8, 6}));
   t.setPixel(2, 1, Colour::white());
-  EXPECT_EQ(t.takeWrittenRect(&pulse), (Rect{2, 1, 1, 1}));
-  EXPECT_TRUE(t.takeWrittenRect(&pulse).empty());
+  EXPECT_EQ(t.takeWrittenRect(pulse), (Rect{2, 1, 1, 1}));
+  EXPECT_TRUE(t.takeWrittenRect(pulse).empty());
   t.setPixel(5, 4, Colour::white());
-  EXPECT_EQ(t.takeWrittenRect(&undo), (Rect{2, 1, 4, 4}));
-  EXPECT_EQ(t.takeWrittenRect(&pulse), (Rect{5, 4, 1, 1}));
+  EXPECT_EQ(t.takeWrittenRect(undo), (Rect{2, 1, 4, 4}));
+  EXPECT_EQ(t.takeWrittenRect(pulse), (Rect{5, 4, 1, 1}));
+  // An observer made after the others, wherever it lives, starts with all.
+  EXPECT_EQ(t.takeWrittenRect(Texture::newObserver()), (Rect{0, 0, 8, 6}));
 }
 
 }  // namespace
