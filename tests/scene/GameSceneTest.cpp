@@ -240,6 +240,17 @@ TEST_F(GameSceneTest, ChooserShowsEveryLevelLockedOnesLockedAndTheOpenCardOpensI
   }
   EXPECT_FALSE(activeInHierarchy("ChooseLevel/ChooserCanvas/Previous"));
   EXPECT_TRUE(activeInHierarchy("ChooseLevel/ChooserCanvas/Next"));
+  // The padlock reads as one: its body and the hole in its shackle stand in
+  // front of the shackle as the camera sees them, not hidden behind it.
+  {
+    Object* cam = find("Main Camera");
+    auto depth = [&](const std::string& part) {
+      return glm::dot(find("ChooseLevel/Row/Уровень 1/Lock/" + part)->position() - cam->position(),
+                      cam->forward());
+    };
+    EXPECT_LT(depth("Body"), depth("Shackle"));
+    EXPECT_LT(depth("Hole"), depth("Shackle"));
+  }
   // Each card takes its look as it comes into view; slid through to the end
   // and back, every card has shown.
   std::string slide;
