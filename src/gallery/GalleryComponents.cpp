@@ -6,6 +6,7 @@ namespace pindora {
 void pindoraRegister_AsyncLoad();
 void pindoraRegister_Chooser();
 void pindoraRegister_Gallery();
+void pindoraRegister_GalleryArrows();
 void pindoraRegister_InGalleryButton();
 void pindoraRegister_MenuChanger();
 void pindoraRegister_Remover();
@@ -18,6 +19,7 @@ void registerGalleryComponents() {
     pindoraRegister_AsyncLoad();
     pindoraRegister_Chooser();
     pindoraRegister_Gallery();
+    pindoraRegister_GalleryArrows();
     pindoraRegister_InGalleryButton();
     pindoraRegister_MenuChanger();
     pindoraRegister_Remover();

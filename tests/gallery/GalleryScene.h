@@ -13,6 +13,7 @@
 #include "flow/WhichScene.h"
 #include "gallery/AsyncLoad.h"
 #include "gallery/Gallery.h"
+#include "gallery/GalleryArrows.h"
 #include "gallery/PictureText.h"
 #include "gallery/Slicing.h"
 #include "gallery/TempDissapear.h"
@@ -185,6 +186,10 @@ struct GalleryScene : SceneFixture {
     auto* slicing = root->add<Slicing>();
     slicing->Cam = camera;
     slicing->Gllry = g;
+    auto* arrows = root->add<GalleryArrows>();
+    arrows->Gllry = g;
+    arrows->PreviousButton = s.createObject("Previous", canvasUi);
+    arrows->NextButton = s.createObject("Next", canvasUi);
 
     which->MainMenu = menu;
     which->FirstCam = firstCam;

@@ -180,6 +180,25 @@ TEST(Gallery, RemovingTheLastOfTwoShowsCompositionZero) {
   EXPECT_TRUE(f.store.has("pictureCode0"));
 }
 
+// The step arrows do nothing with one picture on the wall, so they show
+// only while there are two or more.
+TEST(GalleryArrows, ShowOnlyWhileThereIsAnotherPictureToStepTo) {
+  for (int n : {1, 2}) {
+    SCOPED_TRACE(n);
+    GalleryScene f;
+    fill(f, n);
+    f.start();
+    f.frames(1);
+    EXPECT_EQ(f.at("Gallery/Interface/Previous")->activeSelf(), n > 1);
+    EXPECT_EQ(f.at("Gallery/Interface/Next")->activeSelf(), n > 1);
+    if (n == 1) continue;
+    f.gallery().RemoveComposition();
+    f.frames(1);
+    EXPECT_FALSE(f.at("Gallery/Interface/Previous")->activeSelf());
+    EXPECT_FALSE(f.at("Gallery/Interface/Next")->activeSelf());
+  }
+}
+
 TEST(Gallery, TheRemoveButtonAsksFirst) {
   GalleryScene f;
   fill(f, 3);

@@ -1,0 +1,20 @@
+#include "gallery/GalleryArrows.h"
+
+#include "gallery/Gallery.h"
+#include "platform/registry.h"
+
+namespace pindora {
+
+PINDORA_COMPONENT(GalleryArrows) {
+  t.field("Gllry", &GalleryArrows::Gllry).required();
+  t.field("PreviousButton", &GalleryArrows::PreviousButton).required();
+  t.field("NextButton", &GalleryArrows::NextButton).required();
+}
+
+void GalleryArrows::onUpdate() {
+  const bool steps = Gllry->compositionCount() > 1;
+  if (PreviousButton->activeSelf() != steps) PreviousButton->setActive(steps);
+  if (NextButton->activeSelf() != steps) NextButton->setActive(steps);
+}
+
+}  // namespace pindora
