@@ -177,11 +177,18 @@ void UiRenderer::drawText(const UiText& t, float scale) {
   int wrap = std::max(0, static_cast<int>(r.width));
   const std::string& path = t.font ? t.font->path : "";
   const TextCache::Entry* e = nullptr;
-  if (t.text.find_first_of(" \n") == std::string::npos) {
+  Object* parent = t.object().parent();
+  const UiButton* button = parent ? parent->get<UiButton>() : nullptr;
+  // A button's label stays on one line and clears the button's rounded ends
+  // (half a radius in from each): broken into lines it would fill the
+  // button edge to edge.
+  const bool label = button && t.text.find('\n') == std::string::npos;
+  if (label || t.text.find_first_of(" \n") == std::string::npos) {
     // One word (a number, say) is never broken: too wide, it is set smaller.
+    const float room = label ? r.width - button->cornerRadius * scale : r.width;
     e = text_.get(path, t.bold, px, t.text, 0, t.alignment);
-    if (e && r.width >= 1 && e->width > r.width) {
-      const int fit = static_cast<int>(px * r.width / e->width);
+    if (e && room >= 1 && e->width > room) {
+      const int fit = static_cast<int>(px * room / e->width);
       e = text_.get(path, t.bold, std::max({1, fit, px * 6 / 10}), t.text, 0, t.alignment);
     }
   } else {
@@ -193,9 +200,7 @@ void UiRenderer::drawText(const UiText& t, float scale) {
   if (t.alignment == 2) x = r.x + r.width - e->width;
   float y = r.y + (r.height - e->height) * 0.5f;
   // A label on a pressed button sinks with it.
-  if (Object* parent = t.object().parent()) {
-    if (auto* b = parent->get<UiButton>(); b && b->pressed() && b->interactable) y -= 1.5f * scale;
-  }
+  if (button && button->pressed() && button->interactable) y -= 1.5f * scale;
   Quad q;
   // Whole pixels keep the glyphs crisp.
   q.rect = {std::round(x), std::round(y), static_cast<float>(e->width),

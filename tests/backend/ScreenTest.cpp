@@ -510,8 +510,9 @@ void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
   SDL_PushEvent(&e);
 }
 
-TEST_F(ScreenFixture, ScreenOneWordIsNeverBrokenOnlySetSmaller) {
-  // A balance of five digits in a box made for four once broke onto two lines.
+TEST_F(ScreenFixture, ScreenOneWordOrAButtonsLabelIsNeverBrokenOnlySetSmaller) {
+  // A balance of five digits in a box made for four once broke onto two lines,
+  // and "Toutes les images" filled its button in two.
   DrawnScene s;
   s.scene->beginBuild();
   Object* ui = s.scene->createObject("Interface");
@@ -527,6 +528,19 @@ TEST_F(ScreenFixture, ScreenOneWordIsNeverBrokenOnlySetSmaller) {
   };
   label("108000000", 100);
   label("two words", 600);
+  auto* button = s.scene->createObject("Button", ui)->add<UiButton>();
+  button->anchorMin = button->anchorMax = button->pivot = {0, 0};
+  button->position = {900, 300};
+  button->size = {160, 70};
+  button->cornerRadius = 30;
+  button->colour = Colour::white();
+  auto* onButton = s.scene->createObject("Label", &button->object())->add<UiText>();
+  onButton->anchorMin = {0, 0};
+  onButton->anchorMax = {1, 1};
+  onButton->size = {0, 0};
+  onButton->text = "two words";
+  onButton->fontSize = 36;
+  onButton->colour = {1, 0, 0, 1};
   s.scene->finishBuild();
   TexturePtr shot = frame(*s.scene);
   // The red ink's rows and columns around each box (rows from the bottom).
@@ -548,9 +562,14 @@ TEST_F(ScreenFixture, ScreenOneWordIsNeverBrokenOnlySetSmaller) {
   EXPECT_LT(number[3] - number[2], 40) << "on one line";
   EXPECT_GE(number[0], 100);
   EXPECT_LE(number[1], 220) << "inside its box";
-  const auto words = ink(500, 1280);
+  const auto words = ink(500, 850);
   ASSERT_GE(words[1], 0);
   EXPECT_GT(words[3] - words[2], 45) << "words still wrap at spaces";
+  const auto onButtonInk = ink(850, 1280);
+  ASSERT_GE(onButtonInk[1], 0) << "the label is drawn";
+  EXPECT_LT(onButtonInk[3] - onButtonInk[2], 40) << "on one line";
+  EXPECT_GE(onButtonInk[0], 915) << "clear of the rounded end";
+  EXPECT_LE(onButtonInk[1], 1045) << "clear of the rounded end";
 }
 
 TEST_F(ScreenFixture, ScreenClicksAndEscReachTheButtons) {
