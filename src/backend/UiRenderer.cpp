@@ -180,12 +180,12 @@ void UiRenderer::drawText(const UiText& t, float scale) {
   Object* parent = t.object().parent();
   const UiButton* button = parent ? parent->get<UiButton>() : nullptr;
   // A button's label stays on one line and clears the button's rounded ends
-  // (half a radius in from each): broken into lines it would fill the
-  // button edge to edge.
+  // (a quarter of a radius in from each): broken into lines it would fill
+  // the button edge to edge.
   const bool label = button && t.text.find('\n') == std::string::npos;
   if (label || t.text.find_first_of(" \n") == std::string::npos) {
     // One word (a number, say) is never broken: too wide, it is set smaller.
-    const float room = label ? r.width - button->cornerRadius * scale : r.width;
+    const float room = label ? r.width - 0.5f * button->cornerRadius * scale : r.width;
     e = text_.get(path, t.bold, px, t.text, 0, t.alignment);
     if (e && room >= 1 && e->width > room) {
       const int fit = static_cast<int>(px * room / e->width);

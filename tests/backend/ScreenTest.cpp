@@ -568,8 +568,8 @@ TEST_F(ScreenFixture, ScreenOneWordOrAButtonsLabelIsNeverBrokenOnlySetSmaller) {
   const auto onButtonInk = ink(850, 1280);
   ASSERT_GE(onButtonInk[1], 0) << "the label is drawn";
   EXPECT_LT(onButtonInk[3] - onButtonInk[2], 40) << "on one line";
-  EXPECT_GE(onButtonInk[0], 915) << "clear of the rounded end";
-  EXPECT_LE(onButtonInk[1], 1045) << "clear of the rounded end";
+  EXPECT_GE(onButtonInk[0], 907) << "clear of the rounded end";
+  EXPECT_LE(onButtonInk[1], 1053) << "clear of the rounded end";
 }
 
 TEST_F(ScreenFixture, ScreenClicksAndEscReachTheButtons) {
