@@ -118,7 +118,14 @@ void SheetPicker::Choose(int level) {
                (blank ? "'" + blank->name() + "' is not the picture's size" : "is missing") +
                "; painting on the picture as it is.");
   } else {
-    sheet.setPixels(blank->getPixels());
+    // The sheet's transparent surround becomes paper too. Lines and bands
+    // paint it like any other pixel, and no card lies on it here as one does
+    // in play, so their paint would stand on the board beyond the paper.
+    std::vector<Colour> pixels = blank->getPixels();
+    for (Colour& c : pixels) {
+      if (c.a < 1.0f) c = Colour::white();
+    }
+    sheet.setPixels(pixels);
     sheet.upload();
   }
   chosen_ = level;

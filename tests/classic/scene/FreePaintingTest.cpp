@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -119,8 +120,16 @@ TEST_F(FreePaintingTest, OffersTheOpenLevelsAndPaintsOnTheChosenOnesLineArt) {
 
   ASSERT_EQ(run("tap ClassicCanvas/Picker/Level 2\nseconds 1\n"), 0);
   EXPECT_EQ(picker_->chosen(), 1);
-  EXPECT_EQ(sheet().getPixels(),
-            level(1)->child("Drawing")->get<AutoPaintMe>()->WhiteTexture->getPixels());
+  // The level's blank sheet, its transparent surround made paper: a stroke
+  // off the sheet's edge must not stand on the board beyond it.
+  std::vector<Colour> paper =
+      level(1)->child("Drawing")->get<AutoPaintMe>()->WhiteTexture->getPixels();
+  ASSERT_TRUE(std::any_of(paper.begin(), paper.end(), [](const Colour& c) { return c.a == 0; }))
+      << "the level's sheet has a transparent surround";
+  for (Colour& c : paper) {
+    if (c.a < 1) c = Colour::white();
+  }
+  EXPECT_EQ(sheet().getPixels(), paper);
   ASSERT_TRUE(active("Classic/Desk/Lines"));
   EXPECT_EQ(find("Classic/Desk/Lines")->get<SpriteRenderer>()->sprite->texture,
             level(1)->child("Line")->get<SpriteRenderer>()->sprite->texture);
