@@ -19,10 +19,10 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
     down_ = false;
     releaseNextFrame_ = false;
   }
-  bool pressedThisFrame = false;
+  bool pressedThisFrame = false, releasedThisFrame = false;
   int forward = 0, back = 0;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  // False when the rest of the events must wait for the next frame.
+  auto take = [&](const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
         keys.quit = true;
@@ -59,6 +59,13 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT) break;
+        // Released and pressed again within one frame (a quick double
+        // click): the scene would see the button held throughout and join
+        // the two strokes, so the press and all after it wait a frame.
+        if (releasedThisFrame) {
+          held_ = e;
+          return false;
+        }
         pointer_ = fromWindow(e.button.x, e.button.y);
         keys.pressed = true;
         down_ = true;
@@ -72,6 +79,7 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
           releaseNextFrame_ = true;
         } else {
           down_ = false;
+          releasedThisFrame = true;
         }
         break;
       case SDL_FINGERDOWN:
@@ -94,7 +102,16 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
       default:
         break;
     }
+    return true;
+  };
+  bool reading = true;
+  if (held_) {
+    const SDL_Event e = *held_;
+    held_.reset();
+    reading = take(e);
   }
+  SDL_Event e;
+  while (reading && SDL_PollEvent(&e)) reading = take(e);
   scene.setScreenSize(w, h);
   scene.setPointer(pointer_, down_);
   Input& in = scene.input();

@@ -3,9 +3,12 @@
 // touch emulation, touch 0), fingers are touches, the drawable size is the
 // screen size. Positions are drawable pixels with the origin lower left.
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/scene.h"
 
@@ -30,6 +33,8 @@ class InputPump {
   KeyActions poll(Window& window, Scene& scene);
   // Told when the window is minimised or hidden (false) and shown again.
   std::function<void(bool shown)> onShown;
+  // An event is held for the next frame, which must not wait for new ones.
+  bool holding() const { return held_.has_value(); }
 
  private:
   Vec2 pointer_{0, 0};
@@ -37,6 +42,8 @@ class InputPump {
   // A press and release within one frame: the release waits a frame so the
   // scene sees the press.
   bool releaseNextFrame_ = false;
+  // A press that came after a release in the same frame, for the next one.
+  std::optional<SDL_Event> held_;
   struct Finger {
     int id;
     Vec2 position;

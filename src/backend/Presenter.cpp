@@ -191,7 +191,7 @@ void Presenter::run(Scene& scene, const std::function<bool()>& afterFrame) {
   double lastStart = last;
   bool idle = false;
   for (;;) {
-    if (idle) {
+    if (idle && !input_.holding()) {
       // Nothing on screen changes: sleep until an event comes or the scene
       // is due a step.
       SDL_WaitEventTimeout(nullptr, static_cast<int>(kIdleStep * 1000));

@@ -600,25 +600,39 @@ TEST_F(ScreenFixture, ScreenClicksAndEscReachTheButtons) {
   frame(*s.scene);
   EXPECT_EQ(source->playCount(), 1u);
 
+  // A quick double click whose first release and second press fall in one
+  // frame is two clicks, not one press held throughout.
+  pushMouse(SDL_MOUSEBUTTONDOWN, 100, 670);
+  frame(*s.scene);
+  pushMouse(SDL_MOUSEBUTTONUP, 100, 670);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 100, 670);
+  frame(*s.scene);
+  EXPECT_EQ(source->playCount(), 2u);
+  frame(*s.scene);
+  EXPECT_TRUE(button->pressed()) << "the second press comes the frame after";
+  pushMouse(SDL_MOUSEBUTTONUP, 100, 670);
+  frame(*s.scene);
+  EXPECT_EQ(source->playCount(), 3u);
+
   // Outside the button nothing happens.
   pushMouse(SDL_MOUSEBUTTONDOWN, 600, 300);
   frame(*s.scene);
   pushMouse(SDL_MOUSEBUTTONUP, 600, 300);
   frame(*s.scene);
-  EXPECT_EQ(source->playCount(), 1u);
+  EXPECT_EQ(source->playCount(), 3u);
 
   pushKey(SDLK_ESCAPE);
   frame(*s.scene);
-  EXPECT_EQ(source->playCount(), 2u);
+  EXPECT_EQ(source->playCount(), 4u);
 
   // Ctrl+Z clicks the button tagged "Undo", and a plain Z nothing.
   o->setTag("Undo");
   pushKey(SDLK_z);
   frame(*s.scene);
-  EXPECT_EQ(source->playCount(), 2u);
+  EXPECT_EQ(source->playCount(), 4u);
   pushKey(SDLK_z, KMOD_LCTRL);
   frame(*s.scene);
-  EXPECT_EQ(source->playCount(), 3u);
+  EXPECT_EQ(source->playCount(), 5u);
   o->setTag("Back");
 
   // F12 saves what is on screen into the pictures folder, by the same road
