@@ -15,13 +15,13 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
   auto fromWindow = [&](int x, int y) {
     return Vec2(x * sx, h - 1 - y * sy);  // SDL counts rows from the top
   };
-  if (releaseNextFrame_) {
-    down_ = false;
-    releaseNextFrame_ = false;
-  }
-  bool pressedThisFrame = false, releasedThisFrame = false;
+  // The scene sees the button's state once a frame, so it changes at most
+  // once a frame: a second change (a click's release within the frame of
+  // its press, a quick double click's second press) waits for the next
+  // frame, and every event after it with it.
+  bool buttonChanged = false;
   int forward = 0, back = 0;
-  // False when the rest of the events must wait for the next frame.
+  // False when the rest of the events wait for the next frame.
   auto take = [&](const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
@@ -58,29 +58,16 @@ KeyActions InputPump::poll(Window& window, Scene& scene) {
         pointer_ = fromWindow(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        // Released and pressed again within one frame (a quick double
-        // click): the scene would see the button held throughout and join
-        // the two strokes, so the press and all after it wait a frame.
-        if (releasedThisFrame) {
+        if (buttonChanged) {
           held_ = e;
           return false;
         }
+        buttonChanged = true;
         pointer_ = fromWindow(e.button.x, e.button.y);
-        keys.pressed = true;
-        down_ = true;
-        pressedThisFrame = true;
-        releaseNextFrame_ = false;
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        pointer_ = fromWindow(e.button.x, e.button.y);
-        if (pressedThisFrame) {
-          releaseNextFrame_ = true;
-        } else {
-          down_ = false;
-          releasedThisFrame = true;
-        }
+        down_ = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down_) keys.pressed = true;
         break;
       case SDL_FINGERDOWN:
         keys.pressed = true;

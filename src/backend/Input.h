@@ -39,10 +39,7 @@ class InputPump {
  private:
   Vec2 pointer_{0, 0};
   bool down_ = false;
-  // A press and release within one frame: the release waits a frame so the
-  // scene sees the press.
-  bool releaseNextFrame_ = false;
-  // A press that came after a release in the same frame, for the next one.
+  // A second change of the button within one frame, for the next frame.
   std::optional<SDL_Event> held_;
   struct Finger {
     int id;
