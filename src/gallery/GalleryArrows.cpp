@@ -13,8 +13,8 @@ PINDORA_COMPONENT(GalleryArrows) {
 
 void GalleryArrows::onUpdate() {
   const bool steps = Gllry->compositionCount() > 1;
-  if (PreviousButton->activeSelf() != steps) PreviousButton->setActive(steps);
-  if (NextButton->activeSelf() != steps) NextButton->setActive(steps);
+  PreviousButton->setActive(steps);
+  NextButton->setActive(steps);
 }
 
 }  // namespace pindora

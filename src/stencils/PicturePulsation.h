@@ -37,8 +37,9 @@ class PicturePulsation : public Component {
   void setAlpha(float a);
   void copyWhite(const Rect& r);
 
-  // What the overlay last mirrored; another picture or overlay starts over.
+  // How the picture knows this overlay, for what was written since.
   const Texture::ObserverId watch_ = Texture::newObserver();
+  // What the overlay last mirrored; another picture or overlay starts over.
   const Texture* mirroredPicture_ = nullptr;
   const Texture* mirroredPulse_ = nullptr;
 };

@@ -165,7 +165,7 @@ void StencilManager::onUpdate() {
   bool resting = true;
   if (a < n) {
     if (Object* card = AllStencil[a].get()) {
-      if (!card->activeSelf()) card->setActive(true);
+      card->setActive(true);
       const float m = glm::length(card->position());
       if (m < MovingSpeed * dt) {
         card->setPosition(Vec3(0));
