@@ -7,6 +7,7 @@
 #include <array>
 
 #include <sys/wait.h>
+#include <chrono>
 #include <cmath>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "backend/Presenter.h"
 #include "export/ShareButton.h"
 #include "platform/audio.h"
+#include "platform/files.h"
 #include "platform/png.h"
 #include "platform/registry.h"
 #include "platform/render.h"
@@ -643,12 +645,18 @@ TEST_F(ScreenFixture, ScreenClicksAndEscReachTheButtons) {
   services.services.folders.data = (out / "data").string();
   services.services.folders.pictures = (out / "Pictures" / "Pindora").string();
   s.scene->setServices(&services.services);
+  // Named after the day it was taken.
+  auto today = [] { return fileTimeStamp(std::chrono::system_clock::now()).substr(0, 10); };
+  const std::string before = today();
   pushKey(SDLK_F12);
   frame(*s.scene);
+  const std::string after = today();
   ASSERT_EQ(services.mediaIndex.files.size(), 1u);
   const fs::path shot = services.mediaIndex.files[0];
   EXPECT_EQ(shot.parent_path(), out / "Pictures" / "Pindora");
-  EXPECT_EQ(shot.filename().string().rfind("Screenshot2026-12-2", 0), 0u) << shot;
+  const std::string name = shot.filename().string();
+  EXPECT_TRUE(name.rfind("Screenshot" + before, 0) == 0 || name.rfind("Screenshot" + after, 0) == 0)
+      << shot;
   std::string error;
   TexturePtr saved = loadPng(shot.string(), &error);
   ASSERT_TRUE(saved) << error;

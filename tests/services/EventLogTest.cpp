@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files.h"
 #include "services/EventLog.h"
 #include "support/TestSupport.h"
 
@@ -41,7 +43,9 @@ TEST(EventLog, EachEventIsOneJsonLineWithItsFields) {
   }
   auto l = lines(dir + "/data/events.jsonl");
   ASSERT_EQ(l.size(), 7u);
-  for (auto& line : l) EXPECT_EQ(line["time"].get<std::string>().substr(0, 4), "2026");
+  // Stamped with this year.
+  const std::string year = fileTimeStamp(std::chrono::system_clock::now()).substr(0, 4);
+  for (auto& line : l) EXPECT_EQ(line["time"].get<std::string>().substr(0, 4), year);
   EXPECT_EQ(l[0]["kind"], "progression");
   EXPECT_EQ(l[0]["status"], "start");
   EXPECT_EQ(l[0]["label"], "Level 3");
