@@ -73,60 +73,44 @@ const std::vector<Bytes>& byteTable(std::span<const Colour> clr) {
   return bytes;
 }
 
-// A stretch of a row, in columns, where a pixel test may change its answer.
-struct Zone {
-  int lo, hi;
-};
-
-// The few zones of one row, kept in order of their first column.
-struct Zones {
-  std::array<Zone, 4> z;
-  int n = 0;
-
-  // Adds the columns around x where a linear quantity crosses a bound.
-  // margin covers the float error of the pixel test near the crossing; a
-  // crossing that is not a finite number changes nothing within the row.
-  void add(double x, double margin, int c0, int c1) {
-    const double lo = x - margin, hi = x + margin;
-    // Also false for values that are not numbers.
-    if (!(hi >= c0 && lo <= c1) || n == static_cast<int>(z.size())) return;
-    // Rounded outward by truncation: one column more than needed at worst.
-    const int l = lo <= c0 ? c0 : static_cast<int>(lo) - 1;
-    const int h = hi >= c1 ? c1 : static_cast<int>(hi) + 1;
-    const Zone zone{std::max(l, c0), std::min(h, c1)};
-    int i = n++;
-    for (; i > 0 && z[i - 1].lo > zone.lo; --i) z[i] = z[i - 1];
-    z[i] = zone;
-  }
-};
-
-// Walks columns c0..c1 of a row. Inside the zones every pixel is tested;
-// between them the test cannot change its answer, so one pixel decides the
-// whole stretch. The answers are those of testing every pixel.
-template <class Test, class Paint>
-void scanRow(int c0, int c1, const Zones& zones, Test&& test, Paint&& paint) {
-  int z = 0;
-  int c = c0;
-  while (c <= c1) {
-    while (z < zones.n && zones.z[z].hi < c) ++z;
-    if (z < zones.n && zones.z[z].lo <= c) {
-      int end = std::min(zones.z[z].hi, c1);
-      // Overlapping zones extend the tested stretch.
-      while (z + 1 < zones.n && zones.z[z + 1].lo <= end + 1) {
-        ++z;
-        end = std::min(std::max(end, zones.z[z].hi), c1);
+// The first column of lo..hi where pred holds, hi + 1 when none. pred is
+// false and then true along the row; the search starts at guess, where the
+// answer usually is, and doubles its steps from there.
+template <class Pred>
+int firstTrue(int lo, int hi, int guess, Pred&& pred) {
+  if (lo > hi) return lo;
+  guess = std::clamp(guess, lo, hi);
+  int bad = lo - 1, good = hi + 1;  // pred false at bad, true at good
+  if (pred(guess)) {
+    good = guess;
+    for (int step = 1; good - step > bad; step *= 2) {
+      if (!pred(good - step)) {
+        bad = good - step;
+        break;
       }
-      for (; c <= end; ++c) {
-        if (test(c)) paint(c);
+      good -= step;
+    }
+  } else {
+    bad = guess;
+    for (int step = 1; bad + step < good; step *= 2) {
+      if (pred(bad + step)) {
+        good = bad + step;
+        break;
       }
-    } else {
-      const int end = z < zones.n ? std::min(zones.z[z].lo - 1, c1) : c1;
-      if (test(c)) {
-        for (int k = c; k <= end; ++k) paint(k);
-      }
-      c = end + 1;
+      bad += step;
     }
   }
+  while (good - bad > 1) {
+    const int mid = bad + (good - bad) / 2;
+    (pred(mid) ? good : bad) = mid;
+  }
+  return good;
+}
+
+// A guess of a column from a crossing worked out in double, inside lo..hi
+// for any value, not a number included.
+int columnNear(double x, int lo, int hi) {
+  return x >= lo ? (x <= hi ? static_cast<int>(x) : hi) : lo;
 }
 
 int signOf(float v) {
@@ -315,7 +299,9 @@ class RibbonPainter {
 struct DistanceIndex {
   int R = -1;
   size_t length = 0;
-  std::vector<uint16_t> left, right;  // signed distance -dist and +dist
+  // Signed distance -dist and +dist; one entry spare, as a gather of 16-bit
+  // entries reads 32 bits.
+  std::vector<uint16_t> left, right;
 };
 
 const DistanceIndex* distanceIndex(int R, size_t length) {
@@ -329,8 +315,8 @@ const DistanceIndex* distanceIndex(int R, size_t length) {
     auto index = [&](float sd) {
       return static_cast<uint16_t>(std::clamp(truncToInt(last * ((sd + fR) / twoR)), 0, top));
     };
-    cache.left.resize(static_cast<size_t>(R) * R);
-    cache.right.resize(static_cast<size_t>(R) * R);
+    cache.left.assign(static_cast<size_t>(R) * R + 1, 0);
+    cache.right.assign(static_cast<size_t>(R) * R + 1, 0);
     for (int d2 = 0; d2 < R * R; ++d2) {
       const float dist = std::sqrt(static_cast<float>(d2));
       cache.left[d2] = index(-1.0f * dist);
@@ -365,6 +351,27 @@ void ribbonRowScalar(const RibbonRow& r, int x0, int x1) {
     uint8_t* s = r.stencil + static_cast<size_t>(x) * 4;
     std::memcpy(s[3] >= RibbonPainter::kCovered ? s : r.picture + static_cast<size_t>(x) * 4,
                 r.table + static_cast<size_t>(i) * 4, 4);
+  }
+}
+
+// A run of butterfly pixels of one row, all on one side of the joint, that
+// pass its test: each takes the entry its squared distance picks, on the
+// card where it covers them and on the picture elsewhere.
+struct ButterflyRun {
+  const uint16_t* index;  // table index by squared distance
+  int dy2;                // the row's squared distance from the joint
+  int Px;                 // the joint's column
+  const uint8_t* table;   // four bytes an entry
+  uint8_t* picture;       // the row's first pixel
+  uint8_t* stencil;
+};
+
+void butterflyRunScalar(const ButterflyRun& r, int x0, int x1) {
+  for (int x = x0; x <= x1; ++x) {
+    const int dx = x - r.Px;
+    uint8_t* s = r.stencil + static_cast<size_t>(x) * 4;
+    std::memcpy(s[3] >= RibbonPainter::kCovered ? s : r.picture + static_cast<size_t>(x) * 4,
+                r.table + static_cast<size_t>(r.index[dx * dx + r.dy2]) * 4, 4);
   }
 }
 
@@ -447,13 +454,46 @@ __attribute__((target("avx2"))) void ribbonRowAvx2(const RibbonRow& r, int x0, i
   }
   ribbonRowSse2(r, x, x1);
 }
+
+// Eight pixels at a time, the last ones masked: loads, gathers and stores
+// of masked lanes touch no memory.
+__attribute__((target("avx2"))) void butterflyRunAvx2(const ButterflyRun& r, int x0, int x1) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i Px = _mm256_set1_epi32(r.Px), dy2 = _mm256_set1_epi32(r.dy2);
+  const __m256i end = _mm256_set1_epi32(x1 + 1), low = _mm256_set1_epi32(0xffff);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i covered = _mm256_set1_epi32(static_cast<int>(RibbonPainter::kCovered) << 24);
+  const auto* index = reinterpret_cast<const int*>(r.index);
+  const auto* table = reinterpret_cast<const int*>(r.table);
+  for (int x = x0; x <= x1; x += 8) {
+    const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
+    const __m256i live = _mm256_cmpgt_epi32(end, xs);
+    const __m256i dx = _mm256_sub_epi32(xs, Px);
+    const __m256i d2 = _mm256_add_epi32(_mm256_mullo_epi32(dx, dx), dy2);
+    // 16-bit entries, gathered as 32 bits at their byte offsets.
+    const __m256i idx = _mm256_and_si256(
+        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), index, d2, live, 2), low);
+    const __m256i colour = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, idx, live, 4);
+    auto* pp = reinterpret_cast<int*>(r.picture + static_cast<size_t>(x) * 4);
+    auto* sp = reinterpret_cast<int*>(r.stencil + static_cast<size_t>(x) * 4);
+    const __m256i pic = _mm256_maskload_epi32(pp, live), st = _mm256_maskload_epi32(sp, live);
+    const __m256i a8 = _mm256_and_si256(st, alpha);
+    const __m256i onCard = _mm256_cmpeq_epi32(_mm256_max_epu32(a8, covered), a8);
+    const __m256i toCard = _mm256_and_si256(live, onCard);
+    const __m256i toPic = _mm256_andnot_si256(onCard, live);
+    _mm256_maskstore_epi32(pp, live, _mm256_blendv_epi8(pic, colour, toPic));
+    _mm256_maskstore_epi32(sp, live, _mm256_blendv_epi8(st, colour, toCard));
+  }
+}
 #endif
 
 using RibbonKernel = void (*)(const RibbonRow&, int, int);
+using ButterflyKernel = void (*)(const ButterflyRun&, int, int);
 
 struct NamedKernel {
   const char* name;
-  RibbonKernel kernel;
+  RibbonKernel ribbon;
+  ButterflyKernel butterfly;
 };
 
 const std::vector<NamedKernel>& availableKernels() {
@@ -461,20 +501,21 @@ const std::vector<NamedKernel>& availableKernels() {
     std::vector<NamedKernel> k;
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) k.push_back({"avx2", &ribbonRowAvx2});
-    if (__builtin_cpu_supports("sse2")) k.push_back({"sse2", &ribbonRowSse2});
+    if (__builtin_cpu_supports("avx2")) k.push_back({"avx2", &ribbonRowAvx2, &butterflyRunAvx2});
+    // Without gathers a butterfly's run gains nothing from four lanes.
+    if (__builtin_cpu_supports("sse2")) k.push_back({"sse2", &ribbonRowSse2, &butterflyRunScalar});
 #endif
-    k.push_back({"scalar", &ribbonRowScalar});
+    k.push_back({"scalar", &ribbonRowScalar, &butterflyRunScalar});
     return k;
   }();
   return all;
 }
 
-RibbonKernel chosenKernel = nullptr;
+const NamedKernel* chosenKernel = nullptr;
 
-RibbonKernel ribbonKernel() {
-  if (!chosenKernel) chosenKernel = availableKernels().front().kernel;
-  return chosenKernel;
+const NamedKernel& rowKernels() {
+  if (!chosenKernel) chosenKernel = &availableKernels().front();
+  return *chosenKernel;
 }
 
 }  // namespace
@@ -500,7 +541,7 @@ std::vector<const char*> ribbonKernels() {
 bool useRibbonKernel(const char* name) {
   for (const NamedKernel& k : availableKernels()) {
     if (std::strcmp(k.name, name) == 0) {
-      chosenKernel = k.kernel;
+      chosenKernel = &k;
       return true;
     }
   }
@@ -725,7 +766,7 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
     const double mB = bCuts ? 2 + errB / std::fabs(bSlope) : 0;
     const int c0 = block.x, c1 = block.x + block.width - 1;
     const bool fast = R > 0 && painter.runs();
-    const RibbonKernel kernel = ribbonKernel();
+    const RibbonKernel kernel = rowKernels().ribbon;
     for (int y = block.y; y < block.y + block.height; ++y) {
       const float Y = y - P0y;
       // Beyond the margins around where a or b crosses its bounds no pixel
@@ -802,6 +843,23 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
   if ((rowWise || colWise) && !axis && painter.hasTable()) {
     const float flip = rowWise ? (d2.y <= 0 ? -1.0f : 1.0f) : (d2.x < 0 ? -1.0f : 1.0f);
     const DistanceIndex* known = distanceIndex(R, painter.length());
+    const bool fast = known && painter.runs();
+    const ButterflyKernel kernel = rowKernels().butterfly;
+    // The test is the sign of a product of two factors, each monotone along
+    // a row, as rounding keeps the order of what it rounds. So each factor
+    // changes sign at most twice (to 0, past 0) and between those columns
+    // the test keeps its answer. With slopes and offsets neither tiny nor
+    // huge no product of two factors other than 0 rounds to 0, and none is
+    // not a number; past those bounds every pixel is tested.
+    auto moderate = [](float k) {
+      const float a = std::fabs(k);
+      return a >= 0x1p-40f && a <= 0x1p40f;
+    };
+    auto offset = [](float o) {
+      const float a = std::fabs(o);
+      return o == 0 || (a >= 0x1p-39f && a <= 0x1p60f);
+    };
+    const bool stretches = moderate(e) && moderate(g) && offset(f) && offset(hh);
     for (int r = 0; r < Ht; ++r) {
       const int dy = r - py;
       // The candidates of this row: distance below R. For integer squares
@@ -814,43 +872,81 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
       const int c0 = std::max(0, px - half), c1 = std::min(W - 1, px + half);
       if (c0 > c1) continue;
       const float fr = static_cast<float>(r);
-      Zones zones;
-      // The two cross-section lines meet this row near these columns; the
-      // side of P changes the sign at px.
-      const double x1 = (static_cast<double>(fr) - f) / e, x2 = (static_cast<double>(fr) - hh) / g;
-      const double m1 = 3 + 1e-5 * (std::fabs(fr) + std::fabs(f) + std::fabs(e) * W) / std::fabs(e);
-      const double m2 =
-          3 + 1e-5 * (std::fabs(fr) + std::fabs(hh) + std::fabs(g) * W) / std::fabs(g);
-      zones.add(x1, m1, c0, c1);
-      zones.add(x2, m2, c0, c1);
-      zones.add(px, 1, c0, c1);
+      const float k1 = rowWise ? 0 : (fr - f) / e, k2 = rowWise ? 0 : (fr - hh) / g;
+      auto test = [&](int c) {
+        const float fc = static_cast<float>(c);
+        return rowWise ? (fr - e * fc - f) * (fr - g * fc - hh) <= 0 : (fc - k1) * (fc - k2) <= 0;
+      };
       painter.row(minY + r);
       // Below P's row a column-wise butterfly's distance counts positive.
       const float below = r < py ? flip : -flip;
-      auto paint = [&](int c) {
-        const float sign = rowWise ? (c < px ? -flip : flip) : below;
-        const int dx = c - px;
-        if (known) {
+      // Columns a..b, all on one side of P, take their colours.
+      auto paint = [&](int a, int b) {
+        const float sign = rowWise ? (a < px ? -flip : flip) : below;
+        if (fast) {
           const auto& side = sign < 0 ? known->left : known->right;
-          painter.paint(minX + c, painter.at(side[dx * dx + dy * dy]));
+          kernel({side.data(), dy * dy, minX + px, painter.tableBytes(), painter.pictureRow(),
+                  painter.stencilRow()},
+                 minX + a, minX + b);
           return;
         }
-        const float dist = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-        painter.paint(minX + c, painter.entry((sign * dist + fR) / twoR));
+        for (int c = a; c <= b; ++c) {
+          const int dx = c - px;
+          if (known) {
+            const auto& side = sign < 0 ? known->left : known->right;
+            painter.paint(minX + c, painter.at(side[dx * dx + dy * dy]));
+            continue;
+          }
+          const float dist = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+          painter.paint(minX + c, painter.entry((sign * dist + fR) / twoR));
+        }
       };
-      if (rowWise) {
-        auto test = [&](int c) {
-          const float fc = static_cast<float>(c);
-          return (fr - e * fc - f) * (fr - g * fc - hh) <= 0;
-        };
-        scanRow(c0, c1, zones, test, paint);
-      } else {
-        const float k1 = (fr - f) / e, k2 = (fr - hh) / g;
-        auto test = [&](int c) {
-          const float fc = static_cast<float>(c);
-          return (fc - k1) * (fc - k2) <= 0;
-        };
-        scanRow(c0, c1, zones, test, paint);
+      if (!stretches) {
+        for (int c = c0; c <= c1; ++c) {
+          if (test(c)) paint(c, c);
+        }
+        continue;
+      }
+      // Column-wise the factors are c - k1 and c - k2, whose signs are
+      // exact: the columns between k1 and k2 pass, and column 0 where its
+      // product rounds to 0.
+      if (!rowWise) {
+        const float lo = std::min(k1, k2), hi = std::max(k1, k2);
+        const int a = lo <= c0 ? c0 : (lo > c1 ? c1 + 1 : static_cast<int>(std::ceil(lo)));
+        const int b = hi >= c1 ? c1 : (hi < c0 ? c0 - 1 : static_cast<int>(std::floor(hi)));
+        if (a <= b) paint(a, b);
+        if (c0 == 0 && !(a <= 0 && 0 <= b) && test(0)) paint(0, 0);
+        continue;
+      }
+      // Where a stretch of one answer may end: where each factor reaches 0
+      // and passes it, and at P's column, where the side changes.
+      std::array<int, 6> cuts;
+      int n = 0;
+      auto cut = [&](int c) {
+        c = std::clamp(c, c0, c1 + 1);
+        int i = n++;
+        for (; i > 0 && cuts[i - 1] > c; --i) cuts[i] = cuts[i - 1];
+        cuts[i] = c;
+      };
+      // A factor rising (or falling) along the row, and where it is near 0.
+      auto factor = [&](auto&& value, bool rising, double near) {
+        const int guess = columnNear(near, c0, c1);
+        const int zero = firstTrue(c0, c1, guess, [&](int c) {
+          const float v = value(static_cast<float>(c));
+          return rising ? v >= 0 : v <= 0;
+        });
+        cut(zero);
+        cut(firstTrue(zero, c1, zero, [&](int c) {
+          const float v = value(static_cast<float>(c));
+          return rising ? v > 0 : v < 0;
+        }));
+      };
+      factor([&](float fc) { return fr - e * fc - f; }, e < 0, (static_cast<double>(fr) - f) / e);
+      factor([&](float fc) { return fr - g * fc - hh; }, g < 0, (static_cast<double>(fr) - hh) / g);
+      cut(px);
+      cut(c1 + 1);
+      for (int i = 0, from = c0; i < n; from = cuts[i++]) {
+        if (from < cuts[i] && test(from)) paint(from, cuts[i] - 1);
       }
     }
   }

@@ -47,8 +47,8 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 E, Vec2 Dir, int R, std::span<c
 // The bow-tie fill at P between the cross-sections square to d1 and d2.
 void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<const Colour> clr);
 
-// The row kernels of the ribbon piece this processor can run, best first
-// ("avx2", "sse2", "scalar"): all give the same pixels. The best is used
+// The row kernels of the ribbon piece and the butterfly this processor can
+// run, best first ("avx2", "sse2", "scalar"): all give the same pixels. The best is used
 // unless another is chosen, for tests and benchmarks; choosing an unknown
 // one returns false.
 std::vector<const char*> ribbonKernels();

@@ -497,6 +497,50 @@ TEST(RibbonScan, EveryKernelMatchesOnPictureAndCard) {
   strokes::useRibbonKernel(strokes::ribbonKernels().front());
 }
 
+// Butterflies found by their rows' stretches paint what testing every pixel
+// paints, with every kernel, on the picture and on a card, for directions
+// near the axes and far from them, tiny, huge and whole, and a radius past
+// the distance table's.
+TEST(ButterflyScan, EveryKernelMatchesOnPictureAndCard) {
+  const std::vector<Colour> table =
+      strokes::getGradient(std::vector<Colour>{kRed, kGreen, kBlue}, 192);
+  const float scales[] = {1e-3f, 1e-7f, 1e-12f, 1e-20f, 1e-39f, 1e-45f, 1e20f, 1e37f};
+  // Whole-number directions put pixels exactly on a cross-section line.
+  const Vec2 whole[] = {{1, 1}, {1, 2}, {2, 1}, {-1, 3}, {3, -4}, {-2, -1}, {5, 2}, {1, -1}};
+  for (const char* kernel : strokes::ribbonKernels()) {
+    SCOPED_TRACE(kernel);
+    ASSERT_TRUE(strokes::useRibbonKernel(kernel));
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> pos(-40, 300), pick(0, 7);
+    std::uniform_real_distribution<float> angle(-3.2f, 3.2f), turn(-0.6f, 0.6f);
+    for (int i = 0; i < 200; ++i) {
+      const IVec2 P{pos(rng), pos(rng)};
+      const float a = angle(rng), b = a + turn(rng);
+      Vec2 d1(std::cos(a), std::sin(a)), d2(std::cos(b), std::sin(b));
+      // Every third case squeezes or stretches one component of each.
+      if (i % 3 == 1) d1.x *= scales[pick(rng)], d2.x *= scales[pick(rng)];
+      if (i % 3 == 2) d1.y *= scales[pick(rng)], d2.y *= scales[pick(rng)];
+      if (i % 5 == 4) d1 = whole[pick(rng)], d2 = whole[pick(rng)];
+      const int R = i % 4 == 3 ? 150 : 96;
+      Canvas fast(256, 256), slow(256, 256);
+      for (Canvas* cv : {&fast, &slow}) {
+        const float alphas[] = {0, 127 / 255.0f, 128 / 255.0f, 1};
+        for (int y = 0; y < 256; ++y) {
+          for (int x = 0; x < 256; ++x)
+            cv->stencil->setPixel(x, y, {0.2f, 0.3f, 0.4f, alphas[(x / 7 + y / 3) % 4]});
+        }
+      }
+      strokes::drawButterfly(fast.target(), P, d1, d2, R, table);
+      referenceButterfly(*slow.picture, P, d1, d2, R, table, slow.stencil.get());
+      const std::string what = "case " + std::to_string(i) + ": P " + std::to_string(P.x) + "," +
+                               std::to_string(P.y) + " R " + std::to_string(R);
+      ASSERT_EQ(fast.picture->getPixels(), slow.picture->getPixels()) << what;
+      ASSERT_EQ(fast.stencil->getPixels(), slow.stencil->getPixels()) << what;
+    }
+  }
+  strokes::useRibbonKernel(strokes::ribbonKernels().front());
+}
+
 // The line as first described: a picture buffer and a mask buffer for the
 // whole block, every disc painted in turn, unpainted pixels refilled from the
 // picture, the mask buffer copied into the mask copy and both buffers written
