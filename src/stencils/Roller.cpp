@@ -31,25 +31,31 @@ void Roller::onStart() {
 void Roller::onUpdate() {
   Timer += scene().deltaTime() * ColoringSpeed;
   const float front = Timer * 256;
+  if (gColor != sweptColours_ || !(Timer >= sweptTimer_) || tex.get() != sweptTex_) {
+    swept_ = 0;
+    sweptColours_ = gColor;
+    sweptTex_ = tex.get();
+  }
+  sweptTimer_ = Timer;
   if (front > 0) {
     const Colour &g0 = gColor[0], &g1 = gColor[1], &g2 = gColor[2];
     // The sweep starts from the end that belongs to the newest colour.
-    for (int i = 0; static_cast<float>(i) < front; ++i) {
+    const int steps = g2 != white || g1 != white ? 256 : kWidth;
+    int i = swept_;
+    for (; i < steps && static_cast<float>(i) < front; ++i) {
       const float t = i / 256.0f;
       if (g2 != white) {
-        if (i > 255) break;
         tex->setPixel(511 - i, 0, blend(g2, g1, t));
       } else if (g1 != white) {
-        if (i > 255) break;
         tex->setPixel(255 - i, 0, blend(g1, g0, t));
         tex->setPixel(256 + i, 0, blend(g1, g2, t));
       } else {
         // Past the middle t exceeds 1 and the blend overshoots white, which
         // the texture clamps back to white.
         tex->setPixel(i, 0, blend(g0, g1, t));
-        if (i == 511) break;
       }
     }
+    swept_ = i;
   }
   tex->upload();
 }

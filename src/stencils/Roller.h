@@ -39,6 +39,14 @@ class Roller : public Component {
 
  private:
   void fullDraw();
+
+  // How far the running sweep has drawn, and for which colours, timer and
+  // strip: a step once drawn keeps its colour until the sweep starts over,
+  // so each frame draws only its new steps.
+  int swept_ = 0;
+  std::vector<Colour> sweptColours_;
+  float sweptTimer_ = 0;
+  Texture* sweptTex_ = nullptr;
 };
 
 }  // namespace pindora

@@ -164,5 +164,22 @@ TEST(Roller, ClearGradientTurnsTheStripWhiteAndKeepsTheTimer) {
   expectStrip(*s.roller->tex, std::vector<Colour>(512, kWhite), "cleared, next frames");
 }
 
+// Once a sweep has run to its end the strip stays as it is: a frame that
+// changes nothing must not upload it again, or a still play screen never
+// rests.
+TEST(Roller, AFinishedSweepUploadsNothingMore) {
+  RollerScene s;
+  s.add(kA);
+  s.add(kB);
+  s.sweepToTheEnd();
+  const uint64_t version = s.roller->tex->uploadVersion();
+  s.frames(5, RollerScene::kDt);
+  EXPECT_EQ(s.roller->tex->uploadVersion(), version);
+  // A new colour starts a sweep that uploads again.
+  s.add(kC);
+  s.frames(1, RollerScene::kDt);
+  EXPECT_GT(s.roller->tex->uploadVersion(), version);
+}
+
 }  // namespace
 }  // namespace pindora
