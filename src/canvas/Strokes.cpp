@@ -425,34 +425,50 @@ __attribute__((target("avx2"))) void ribbonRowAvx2(const RibbonRow& r, int x0, i
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
   const __m256i covered = _mm256_set1_epi32(static_cast<int>(RibbonPainter::kCovered) << 24);
+  const __m256i end = _mm256_set1_epi32(x1 + 1);
   const auto* table = reinterpret_cast<const int*>(r.table);
-  int x = x0;
-  for (; x + 7 <= x1; x += 8) {
-    const __m256 X =
-        _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes)), vP0x);
+  // The last pixels of the row as eight lanes with the ones past it masked
+  // off: loads and stores of masked lanes touch no memory.
+  for (int x = x0; x <= x1; x += 8) {
+    const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
+    const bool whole = x + 7 <= x1;
+    const __m256 X = _mm256_sub_ps(_mm256_cvtepi32_ps(xs), vP0x);
     const __m256 a = _mm256_sub_ps(_mm256_mul_ps(_mm256_xor_ps(X, vSign), vnx), vYny);
     const __m256 b =
         _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(X, vny), vYnx), _mm256_mul_ps(vShear, a));
-    const __m256 in = _mm256_and_ps(
-        _mm256_and_ps(_mm256_cmp_ps(a, vZero, _CMP_GE_OQ), _mm256_cmp_ps(a, vReach, _CMP_LE_OQ)),
-        _mm256_and_ps(_mm256_cmp_ps(b, vZero, _CMP_GE_OQ), _mm256_cmp_ps(b, vTwoR, _CMP_LE_OQ)));
+    const __m256i live = _mm256_cmpgt_epi32(end, xs);
+    const __m256 in =
+        _mm256_and_ps(_mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, vZero, _CMP_GE_OQ),
+                                                  _mm256_cmp_ps(a, vReach, _CMP_LE_OQ)),
+                                    _mm256_and_ps(_mm256_cmp_ps(b, vZero, _CMP_GE_OQ),
+                                                  _mm256_cmp_ps(b, vTwoR, _CMP_LE_OQ))),
+                      _mm256_castsi256_ps(live));
     if (!_mm256_movemask_ps(in)) continue;
     const __m256i idx =
         _mm256_cvttps_epi32(_mm256_and_ps(in, _mm256_mul_ps(vLast, _mm256_div_ps(b, vTwoR))));
     const __m256i colour = _mm256_i32gather_epi32(table, idx, 4);
     auto* pp = reinterpret_cast<__m256i*>(r.picture + static_cast<size_t>(x) * 4);
     auto* sp = reinterpret_cast<__m256i*>(r.stencil + static_cast<size_t>(x) * 4);
-    const __m256i pic = _mm256_loadu_si256(pp), st = _mm256_loadu_si256(sp);
+    const __m256i pic =
+        whole ? _mm256_loadu_si256(pp) : _mm256_maskload_epi32(reinterpret_cast<int*>(pp), live);
+    const __m256i st =
+        whole ? _mm256_loadu_si256(sp) : _mm256_maskload_epi32(reinterpret_cast<int*>(sp), live);
     // Alpha alone, compared as an unsigned byte: 128 or more covers.
     const __m256i a8 = _mm256_and_si256(st, alpha);
     const __m256i onCard = _mm256_cmpeq_epi32(_mm256_max_epu32(a8, covered), a8);
     const __m256i mask = _mm256_castps_si256(in);
     const __m256i toCard = _mm256_and_si256(mask, onCard);
     const __m256i toPic = _mm256_andnot_si256(onCard, mask);
-    _mm256_storeu_si256(pp, _mm256_blendv_epi8(pic, colour, toPic));
-    _mm256_storeu_si256(sp, _mm256_blendv_epi8(st, colour, toCard));
+    const __m256i p = _mm256_blendv_epi8(pic, colour, toPic);
+    const __m256i q = _mm256_blendv_epi8(st, colour, toCard);
+    if (whole) {
+      _mm256_storeu_si256(pp, p);
+      _mm256_storeu_si256(sp, q);
+    } else {
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(pp), live, p);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(sp), live, q);
+    }
   }
-  ribbonRowSse2(r, x, x1);
 }
 
 // Eight pixels at a time, the last ones masked: loads, gathers and stores
@@ -787,7 +803,9 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
         cut(P0x - b0 / bSlope, P0x + (twoR - b0) / bSlope, mB);
       }
       if (!(lo <= hi)) continue;
-      const int xl = static_cast<int>(std::ceil(lo)), xh = static_cast<int>(std::floor(hi));
+      // Both lie in c0..c1, so truncation rounds down.
+      const int xl = static_cast<int>(lo) + (static_cast<int>(lo) < lo ? 1 : 0);
+      const int xh = static_cast<int>(hi);
       const float Yny = Y * n.y, Ynx = Y * n.x;
       painter.row(y);
       if (fast) {
