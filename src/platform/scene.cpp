@@ -142,6 +142,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
   auto& to = parent ? parent->children_ : scene_->roots_;
   to.push_back(std::move(self));
   parent_ = parent;
+  posed();
 
   if (keepWorld) {
     setPosition(wp);
@@ -149,6 +150,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     Vec3 ps = parent ? parent->lossyScale() : Vec3(1);
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                        ps.z != 0 ? ws.z / ps.z : ws.z);
+    posed();
   }
   bool now = activeInHierarchy();
   if (was && !now) scene_->objectDeactivated(this);
@@ -192,21 +194,31 @@ Vec3 Object::localEulerAngles() const {
 }
 void Object::setLocalEulerAngles(Vec3 d) {
   localRotation_ = fromEuler(d);
+  posed();
 }
 
 Mat4 Object::localToWorld() const {
+  const uint64_t now = poses_.load(std::memory_order_relaxed);
+  if (worldAt_ == now) return world_;
   // Translation * rotation * scale written out: the same matrix without two
-  // full products, asked for by every raycast and drawn object each frame.
+  // full products.
   Mat4 local = glm::mat4_cast(localRotation_);
   local[0] *= localScale_.x;
   local[1] *= localScale_.y;
   local[2] *= localScale_.z;
   local[3] = Vec4(localPosition_, 1.0f);
-  return parent_ ? parent_->localToWorld() * local : local;
+  world_ = parent_ ? parent_->localToWorld() * local : local;
+  worldAt_ = now;
+  return world_;
 }
 
 Mat4 Object::worldToLocal() const {
-  return glm::inverse(localToWorld());
+  const uint64_t now = poses_.load(std::memory_order_relaxed);
+  if (inverseAt_ != now) {
+    inverse_ = glm::inverse(localToWorld());
+    inverseAt_ = now;
+  }
+  return inverse_;
 }
 
 Vec3 Object::position() const {
@@ -215,6 +227,7 @@ Vec3 Object::position() const {
 
 void Object::setPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  posed();
 }
 
 Quat Object::rotation() const {
@@ -224,6 +237,7 @@ Quat Object::rotation() const {
 void Object::setRotation(Quat q) {
   q = glm::normalize(q);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  posed();
 }
 
 Vec3 Object::eulerAngles() const {
@@ -246,6 +260,7 @@ void Object::rotateEuler(Vec3 degrees, Space space) {
   Quat q = fromEuler(degrees);
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    posed();
   } else {
     setRotation(q * rotation());
   }

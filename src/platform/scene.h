@@ -25,6 +25,7 @@
 //   endFrame())  8. routines waiting for the end of the frame  9. pending
 //   destructions, then a released scene load, then the store commit.
 
+#include <atomic>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -227,11 +228,20 @@ class Object {
 
   // Transform.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    posed();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    posed();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    posed();
+  }
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(Vec3 degrees);
   Vec3 position() const;
@@ -294,6 +304,14 @@ class Object {
   LifePtr life_;
   bool destroyPending_ = false;
   bool survives_ = false;
+
+  // The world matrix and its inverse are kept between changes of a pose:
+  // raycasts and drawing ask for them many times a frame. Any change of any
+  // object's pose or parent counts, so no kept matrix can outlive its inputs.
+  static void posed() { poses_.fetch_add(1, std::memory_order_relaxed); }
+  inline static std::atomic<uint64_t> poses_{1};
+  mutable Mat4 world_{1.0f}, inverse_{1.0f};
+  mutable uint64_t worldAt_ = 0, inverseAt_ = 0;  // the count each was made at
 };
 
 struct Touch {

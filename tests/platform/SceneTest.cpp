@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -495,6 +497,107 @@ TEST(SceneTransform, ParentingKeepsWorldPoseAndEulerReadsBack) {
   EXPECT_NEAR(glm::distance(c->localPosition(), Vec3(-1, 0, 0)), 0, 1e-5);
   c->translate({0, 0, 1}, Space::World);
   EXPECT_NEAR(glm::distance(c->position(), Vec3(1, 2, 6)), 0, 1e-5);
+}
+
+// World matrices are kept between changes: a change of any pose or parent up
+// the chain must reach a child's matrix and its inverse read just before.
+TEST(SceneTransform, EveryChangeUpTheChainReachesAChildsWorldMatrix) {
+  // The chain's matrix made from the local poses alone.
+  auto fresh = [](const Object* o) {
+    Mat4 m(1.0f);
+    for (; o; o = o->parent()) {
+      m = glm::translate(Mat4(1.0f), o->localPosition()) * glm::mat4_cast(o->localRotation()) *
+          glm::scale(Mat4(1.0f), o->localScale()) * m;
+    }
+    return m;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Object& root, Object& mid, Object& leaf, Object& other)> change;
+  };
+  const Case cases[] = {
+      {"root local position",
+       [](Object& r, Object&, Object&, Object&) {
+         r.setLocalPosition({4, 0, 1});
+       }},
+      {"root local rotation",
+       [](Object& r, Object&, Object&, Object&) {
+         r.setLocalRotation(fromEuler({0, 30, 0}));
+       }},
+      {"root local scale",
+       [](Object& r, Object&, Object&, Object&) {
+         r.setLocalScale({1, 3, 2});
+       }},
+      {"mid local euler",
+       [](Object&, Object& m, Object&, Object&) {
+         m.setLocalEulerAngles({10, 0, 5});
+       }},
+      {"mid position",
+       [](Object&, Object& m, Object&, Object&) {
+         m.setPosition({-2, 1, 0});
+       }},
+      {"mid rotation",
+       [](Object&, Object& m, Object&, Object&) {
+         m.setRotation(fromEuler({0, 0, 45}));
+       }},
+      {"root euler",
+       [](Object& r, Object&, Object&, Object&) {
+         r.setEulerAngles({0, -60, 0});
+       }},
+      {"mid translate",
+       [](Object&, Object& m, Object&, Object&) {
+         m.translate({1, 1, 1});
+       }},
+      {"root turn in place",
+       [](Object& r, Object&, Object&, Object&) {
+         r.rotateEuler({0, 20, 0}, Space::Self);
+       }},
+      {"root turn in the world",
+       [](Object& r, Object&, Object&, Object&) {
+         r.rotateEuler({20, 0, 0}, Space::World);
+       }},
+      {"mid turn about a point",
+       [](Object&, Object& m, Object&, Object&) {
+         m.rotateAround({1, 0, 0}, {0, 1, 0}, 90);
+       }},
+      {"mid to the root, world not kept",
+       [](Object&, Object& m, Object&, Object&) { m.setParent(nullptr, false); }},
+      {"leaf under another, world not kept",
+       [](Object&, Object&, Object& l, Object& o) { l.setParent(&o, false); }},
+      {"other moved after the leaf went under it",
+       [](Object&, Object&, Object& l, Object& o) {
+         l.setParent(&o, true);
+         (void)l.localToWorld();
+         o.setLocalPosition({0, 9, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneFixture f;
+    Object* root = f.scene->createObject("Root");
+    root->setLocalPosition({1, 2, 3});
+    root->setLocalScale({2, 2, 2});
+    Object* mid = f.scene->createObject("Mid", root);
+    mid->setLocalRotation(fromEuler({0, 90, 0}));
+    mid->setLocalPosition({0, 1, 0});
+    Object* leaf = f.scene->createObject("Leaf", mid);
+    leaf->setLocalPosition({0, 0, 2});
+    Object* other = f.scene->createObject("Other");
+    other->setLocalPosition({5, 0, 0});
+    other->setLocalRotation(fromEuler({0, 0, 90}));
+    // Read first, so that what is kept is what the change must replace.
+    (void)leaf->localToWorld();
+    (void)leaf->worldToLocal();
+    c.change(*root, *mid, *leaf, *other);
+    const Mat4 want = fresh(leaf), got = leaf->localToWorld();
+    const Mat4 inverse = leaf->worldToLocal();
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_NEAR(got[i][j], want[i][j], 1e-4) << i << "," << j;
+        EXPECT_NEAR(inverse[i][j], glm::inverse(want)[i][j], 1e-4) << i << "," << j;
+      }
+    }
+  }
 }
 
 }  // namespace
