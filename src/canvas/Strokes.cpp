@@ -113,6 +113,32 @@ int columnNear(double x, int lo, int hi) {
   return x >= lo ? (x <= hi ? static_cast<int>(x) : hi) : lo;
 }
 
+// The smallest whole number at or above v, for v from 0 to INT_MAX.
+int ceilOf(float v) {
+  const int t = static_cast<int>(v);
+  return t + (static_cast<float>(t) < v ? 1 : 0);
+}
+
+// For each |dy| from 0 to R, the largest dx with dx^2 + dy^2 < R^2; -1 when
+// no column of that row lies inside. Every butterfly of a stroke has the
+// same radius, so the last radius's halves are kept.
+const std::vector<int>& rowHalves(int R) {
+  thread_local int radius = -1;
+  thread_local std::vector<int> halves;
+  if (radius != R) {
+    halves.assign(static_cast<size_t>(std::max(R, 0)) + 1, -1);
+    for (int dy = 0; dy < R; ++dy) {
+      const int rest = R * R - dy * dy;
+      int half = static_cast<int>(std::sqrt(static_cast<double>(rest)));
+      while (half * half >= rest) --half;
+      while ((half + 1) * (half + 1) < rest) ++half;
+      halves[dy] = half;
+    }
+    radius = R;
+  }
+  return halves;
+}
+
 int signOf(float v) {
   return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
@@ -878,15 +904,13 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
       return o == 0 || (a >= 0x1p-39f && a <= 0x1p60f);
     };
     const bool stretches = moderate(e) && moderate(g) && offset(f) && offset(hh);
+    const std::vector<int>& halves = rowHalves(R);
     for (int r = 0; r < Ht; ++r) {
       const int dy = r - py;
       // The candidates of this row: distance below R. For integer squares
       // below 2^24 the float square root keeps that order exactly.
-      const int rest = R * R - dy * dy;
-      if (rest <= 0) continue;
-      int half = static_cast<int>(std::sqrt(static_cast<double>(rest)));
-      while (half * half >= rest) --half;
-      while ((half + 1) * (half + 1) < rest) ++half;
+      const int half = halves[std::abs(dy)];
+      if (half < 0) continue;
       const int c0 = std::max(0, px - half), c1 = std::min(W - 1, px + half);
       if (c0 > c1) continue;
       const float fr = static_cast<float>(r);
@@ -930,8 +954,9 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
       // product rounds to 0.
       if (!rowWise) {
         const float lo = std::min(k1, k2), hi = std::max(k1, k2);
-        const int a = lo <= c0 ? c0 : (lo > c1 ? c1 + 1 : static_cast<int>(std::ceil(lo)));
-        const int b = hi >= c1 ? c1 : (hi < c0 ? c0 - 1 : static_cast<int>(std::floor(hi)));
+        // Rounded by truncation, as both lie in c0..c1 where they count.
+        const int a = lo <= c0 ? c0 : (lo > c1 ? c1 + 1 : ceilOf(lo));
+        const int b = hi >= c1 ? c1 : (hi < c0 ? c0 - 1 : static_cast<int>(hi));
         if (a <= b) paint(a, b);
         if (c0 == 0 && !(a <= 0 && 0 <= b) && test(0)) paint(0, 0);
         continue;
