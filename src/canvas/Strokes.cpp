@@ -114,9 +114,9 @@ int columnNear(double x, int lo, int hi) {
 }
 
 // The smallest whole number at or above v, for v from 0 to INT_MAX.
-int ceilOf(float v) {
+int ceilOf(double v) {
   const int t = static_cast<int>(v);
-  return t + (static_cast<float>(t) < v ? 1 : 0);
+  return t + (t < v ? 1 : 0);
 }
 
 // For each |dy| from 0 to R, the largest dx with dx^2 + dy^2 < R^2; -1 when
@@ -830,8 +830,7 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
       }
       if (!(lo <= hi)) continue;
       // Both lie in c0..c1, so truncation rounds down.
-      const int xl = static_cast<int>(lo) + (static_cast<int>(lo) < lo ? 1 : 0);
-      const int xh = static_cast<int>(hi);
+      const int xl = ceilOf(lo), xh = static_cast<int>(hi);
       const float Yny = Y * n.y, Ynx = Y * n.x;
       painter.row(y);
       if (fast) {
