@@ -8,7 +8,7 @@ namespace pindora {
 PINDORA_COMPONENT(Roller) {
   t.needsTag("PaintController");
   t.field("tex", &Roller::tex);
-  t.field("mat", &Roller::mat);
+  t.field("mat", &Roller::mat).required();
   t.field("Timer", &Roller::Timer);
   t.field("ColoringSpeed", &Roller::ColoringSpeed);
   t.field("APC", &Roller::APC);

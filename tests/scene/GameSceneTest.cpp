@@ -196,6 +196,9 @@ TEST(GameSceneFaults, AMissingReferenceOrTagIsOneLineNotACrash) {
        "gallery.json: Gallery: Gallery: CameraPoint has 4 points; the 5 stations need one each"},
       {"gallery.json", R"("tag": "LoadPictures", )", "",
        "Gallery: needs an object tagged \"LoadPictures\" and the scene has none"},
+      {"play.json", R"("type": "Roller", "mat": "RollerPaint", )", R"("type": "Roller", )",
+       "play.json: GamePlay/Levels/Tools/RollerStand/Roller: Roller.mat: required value is not "
+       "set"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
