@@ -48,10 +48,13 @@ void PicturePulsation::PulseUpdate() {
     return;
   }
   Rect r = Picture->takeWrittenRect(watch_);
-  if (mirroredPicture_ != Picture.get() || mirroredPulse_ != Pulse.get()) {
+  auto same = [](const std::weak_ptr<const Texture>& kept, const TexturePtr& now) {
+    return !kept.owner_before(now) && !now.owner_before(kept);
+  };
+  if (!same(mirroredPicture_, Picture) || !same(mirroredPulse_, Pulse)) {
     r = {0, 0, Picture->width(), Picture->height()};
-    mirroredPicture_ = Picture.get();
-    mirroredPulse_ = Pulse.get();
+    mirroredPicture_ = Picture;
+    mirroredPulse_ = Pulse;
   }
   if (r.empty()) return;
   copyWhite(r);

@@ -1,6 +1,7 @@
 #pragma once
 // The overlay that pulses over the still-white pixels of the picture.
 
+#include <memory>
 #include <vector>
 
 #include "platform/render.h"
@@ -40,8 +41,8 @@ class PicturePulsation : public Component {
   // How the picture knows this overlay, for what was written since.
   const Texture::ObserverId watch_ = Texture::newObserver();
   // What the overlay last mirrored; another picture or overlay starts over.
-  const Texture* mirroredPicture_ = nullptr;
-  const Texture* mirroredPulse_ = nullptr;
+  // Held weakly, so one made where a freed one lived counts as another.
+  std::weak_ptr<const Texture> mirroredPicture_, mirroredPulse_;
 };
 
 }  // namespace pindora
