@@ -164,6 +164,22 @@ class TypeBuilder {
     t_.requiredTags.emplace_back(tag);
     return *this;
   }
+  // As above, for a component that takes a C from the tagged object: the
+  // first one carrying the tag, the one Scene::findWithTag gives, has a C.
+  template <class C>
+  TypeBuilder& needsTag(const char* tag) {
+    needsTag(tag);
+    t_.checks.push_back(
+        [tag = std::string(tag)](const Component& c, std::vector<std::string>& out) {
+          const Object* o = c.scene().findWithTag(tag);
+          if (!o || o->get<C>()) return;  // no such object is said by the tag's rule
+          const ComponentType* partner = ComponentRegistry::find(typeid(C));
+          out.push_back("needs the object tagged \"" + tag + "\" to have a " +
+                        (partner ? partner->name : std::string(typeid(C).name())) + ", and '" +
+                        o->path() + "' has none");
+        });
+    return *this;
+  }
   // The component's own object (or, with below, it or an object under it)
   // carries a C: for a component that finds its partner there itself.
   template <class C>

@@ -7,8 +7,8 @@
 namespace pindora {
 
 PINDORA_COMPONENT(MovingColor) {
-  t.needsTag("PaintController");
-  t.needsTag("Roller");
+  t.needsTag<AutoPaintController>("PaintController");
+  t.needsTag<Roller>("Roller");
   t.needsTag("Dest1");
   t.needsTag("Dest2");
   t.needsTag("Dest3");

@@ -6,7 +6,7 @@
 namespace pindora {
 
 PINDORA_COMPONENT(Roller) {
-  t.needsTag("PaintController");
+  t.needsTag<AutoPaintController>("PaintController");
   t.field("tex", &Roller::tex);
   t.field("mat", &Roller::mat).required();
   t.field("Timer", &Roller::Timer);

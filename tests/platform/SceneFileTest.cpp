@@ -77,6 +77,13 @@ PINDORA_TEST_COMPONENT(Leaning) {
   t.needsComponent<Probe>(true);
 }
 
+// Takes a Probe from the object tagged "Prober".
+class Borrowing : public Component {};
+
+PINDORA_TEST_COMPONENT(Borrowing) {
+  t.needsTag<Probe>("Prober");
+}
+
 PINDORA_TEST_COMPONENT(Needy) {
   t.field("Target", &Needy::Target).required();
   t.required("Picture", &Needy::Picture);
@@ -288,6 +295,18 @@ TEST_F(SceneFileTest, RequiredFieldsTagsAndChecksAreReported) {
       {"a partner missing",
        R"({"name": "L", "components": [{"type": "Leaning"}], "children": [{"name": "P"}]})",
        at + "L: Leaning: needs a Probe on its object or one below it"},
+      {"the tagged object carries the partner",
+       R"({"name": "P", "tag": "Prober", "components": [{"type": "Probe"}]},
+          {"name": "B", "components": [{"type": "Borrowing"}]})",
+       ""},
+      // The first tagged object is the one the component takes.
+      {"the first tagged object lacks the partner",
+       R"({"name": "Q", "tag": "Prober"}, {"name": "P", "tag": "Prober", "components": [{"type": "Probe"}]},
+          {"name": "B", "components": [{"type": "Borrowing"}]})",
+       at + "B: Borrowing: needs the object tagged \"Prober\" to have a Probe, and 'Q' has none"},
+      {"no tagged object for the partner",
+       R"({"name": "B", "components": [{"type": "Borrowing"}]})",
+       at + "B: Borrowing: needs an object tagged \"Prober\" and the scene has none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
