@@ -383,12 +383,13 @@ void GlRenderer::drawBackground(const Colour& bg, int width, int height) {
   ui_->gradient(*out_, top, shade(0.9f), width, height);
 }
 
-// Whether one of the opaque meshes hides the whole view by itself: a flat
-// primitive (a plane or a quad) of an opaque material that spans the screen
-// in front of the far plane. The background under it would never show.
-bool GlRenderer::coversView(const std::vector<Item>& opaque, const View& v) const {
-  for (const Item& it : opaque) {
-    auto* r = static_cast<MeshRenderer*>(it.c);
+// The opaque mesh that hides the whole view by itself, if there is one: a
+// flat primitive (a plane or a quad) of an opaque material that spans the
+// screen in front of the far plane. The background under it would never
+// show. Its index in opaque, or -1.
+int GlRenderer::viewCover(const std::vector<Item>& opaque, const View& v) const {
+  for (size_t k = 0; k < opaque.size(); ++k) {
+    auto* r = static_cast<MeshRenderer*>(opaque[k].c);
     if (!r->mesh->primitive || !writesOpaque(r->material.get())) continue;
     std::array<Vec3, 4> corners;
     if (r->mesh->name == "plane") {
@@ -427,9 +428,9 @@ bool GlRenderer::coversView(const std::vector<Item>& opaque, const View& v) cons
         all = cross * turn > 0.01f;
       }
     }
-    if (all) return true;
+    if (all) return static_cast<int>(k);
   }
-  return false;
+  return -1;
 }
 
 GlRenderer::View GlRenderer::viewOf(const Camera& cam, int width, int height) const {
@@ -488,7 +489,7 @@ void GlRenderer::beginWorldPass(const View& v) {
 }
 
 void GlRenderer::drawItems(const std::vector<Item>& opaque, const std::vector<Item>& blended,
-                           const View& v) {
+                           const View& v, int cover) {
   DrawList& out = *out_;
   out.enable(GL_DEPTH_TEST, true);
   out.depthFunc(GL_LEQUAL);
@@ -496,7 +497,27 @@ void GlRenderer::drawItems(const std::vector<Item>& opaque, const std::vector<It
   out.enable(GL_BLEND, true);
   out.blendAlpha();
   out.depthMask(true);
-  for (const Item& it : opaque) drawMesh(*static_cast<MeshRenderer*>(it.c), v, true);
+  // The plane that covers the view lies under what stands on it: drawn after
+  // the unblended meshes that follow it, the pixels they hide fail the depth
+  // test before they are shaded. Unblended, depth-tested draws give the same
+  // picture in any order; drawn with LESS, the plane still loses the ties it
+  // lost when drawn first. A blended one would show what is under it, so the
+  // plane goes no further than the first of those.
+  size_t until = cover < 0 ? 0 : static_cast<size_t>(cover) + 1;
+  while (cover >= 0 && until < opaque.size() &&
+         writesOpaque(static_cast<MeshRenderer*>(opaque[until].c)->material.get())) {
+    ++until;
+  }
+  const bool moved = cover >= 0 && until > static_cast<size_t>(cover) + 1;
+  for (size_t i = 0; i < opaque.size(); ++i) {
+    if (moved && static_cast<int>(i) == cover) continue;
+    drawMesh(*static_cast<MeshRenderer*>(opaque[i].c), v, true);
+    if (moved && i + 1 == until) {
+      out.depthFunc(GL_LESS);
+      drawMesh(*static_cast<MeshRenderer*>(opaque[cover].c), v, true);
+      out.depthFunc(GL_LEQUAL);
+    }
+  }
   // Outlines after the opaque pass, so what stands in front still hides them.
   out.depthMask(false);
   for (const Item& it : opaque) {
@@ -533,6 +554,7 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
 
   out.viewport(width, height);
   out.depthMask(true);
+  const int cover = viewCover(opaque, v);
   if (clearColour) {
     const Colour& bg = cam.background;
     // On the screen the background wash covers every pixel, so the colour
@@ -540,13 +562,13 @@ void GlRenderer::drawCamera(Scene& scene, Camera& cam, int width, int height, bo
     out.clear(toTexture ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
                         : GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
               {bg.r, bg.g, bg.b, 1});
-    if (!toTexture && !coversView(opaque, v)) drawBackground(bg, width, height);
+    if (!toTexture && cover < 0) drawBackground(bg, width, height);
   } else {
     out.clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   stencilRef_ = 0;
   beginWorldPass(v);
-  drawItems(opaque, blended, v);
+  drawItems(opaque, blended, v, cover);
 }
 
 void GlRenderer::record(Scene& scene, int width, int height, DrawList& out) {

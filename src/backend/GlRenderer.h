@@ -115,8 +115,10 @@ class GlRenderer {
   void useWorld(ShaderMode mode, bool lit, bool outline, bool textured = true);
   // The material's mode; an unknown shader name warns once.
   ShaderMode modeOf(const Material* m);
-  void drawItems(const std::vector<Item>& opaque, const std::vector<Item>& blended, const View& v);
-  bool coversView(const std::vector<Item>& opaque, const View& v) const;
+  // cover: the index in opaque of the mesh that covers the view, or -1.
+  void drawItems(const std::vector<Item>& opaque, const std::vector<Item>& blended, const View& v,
+                 int cover);
+  int viewCover(const std::vector<Item>& opaque, const View& v) const;
   void drawBackground(const Colour& colour, int width, int height);
   // The offscreen buffer of the frame, (re)made at this size; 0 when the
   // driver cannot make one. remade: its pixels are not the last frame's.
