@@ -29,14 +29,6 @@ Vec2 toVec(IVec2 p) {
   return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
-// The alpha byte of an RGBA pixel read as one word, whatever the byte order.
-const uint32_t kAlphaBits = [] {
-  const uint8_t b[4] = {0, 0, 0, 0xFF};
-  uint32_t w;
-  std::memcpy(&w, b, 4);
-  return w;
-}();
-
 // Pure white opaque picture pixels over stencil pixels of alpha 0, both RGBA.
 // Runs of eight with a fixed length let the compiler use vector compares.
 int countOpenWhite(const uint8_t* picture, const uint8_t* stencil, int n) {
@@ -47,14 +39,14 @@ int countOpenWhite(const uint8_t* picture, const uint8_t* stencil, int n) {
     std::memcpy(px, picture + 4 * i, sizeof px);
     std::memcpy(mk, stencil + 4 * i, sizeof mk);
     int run = 0;
-    for (int k = 0; k < 8; ++k) run += (px[k] == 0xFFFFFFFFu) & ((mk[k] & kAlphaBits) == 0);
+    for (int k = 0; k < 8; ++k) run += (px[k] == 0xFFFFFFFFu) & ((mk[k] & kRgbaAlphaBits) == 0);
     count += run;
   }
   for (; i < n; ++i) {
     uint32_t px, mk;
     std::memcpy(&px, picture + 4 * i, 4);
     std::memcpy(&mk, stencil + 4 * i, 4);
-    count += (px == 0xFFFFFFFFu) & ((mk & kAlphaBits) == 0);
+    count += (px == 0xFFFFFFFFu) & ((mk & kRgbaAlphaBits) == 0);
   }
   return count;
 }

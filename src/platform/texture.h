@@ -3,6 +3,7 @@
 // x + y * width. The presentation backend keeps the GPU copy and uploads only
 // the rectangle that changed since it last looked, once per drawn frame.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,6 +38,11 @@ uint8_t toByte(float v);
 inline float fromByte(uint8_t b) {
   return b / 255.0f;
 }
+
+// The alpha byte of an RGBA pixel read as one 32-bit word, whatever the
+// byte order: the stroke code tests and sets it a word at a time.
+inline constexpr uint32_t kRgbaAlphaBits =
+    std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;

@@ -1,5 +1,8 @@
 #include "stencils/PicturePulsation.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/log.h"
 #include "platform/registry.h"
 
@@ -69,6 +72,36 @@ void PicturePulsation::copyWhite(const Rect& r) {
   const int pc = pic.channels(), oc = Pulse->channels(), w = pic.width();
   const uint8_t* src = pic.data();
   uint8_t* dst = Pulse->data();
+  if (pc == 4 && oc == 4) {
+    // A word a pixel, in runs of eight the compiler can vectorise: this
+    // runs at every stroke end over all the stroke changed.
+    const int edge = std::clamp(21, r.x, r.x + r.width);  // the first column that may pulse
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const size_t row = static_cast<size_t>(y) * w;
+      const uint8_t* s = src + row * 4;
+      uint8_t* d = dst + row * 4;
+      for (int x = r.x; x < edge; ++x) {
+        uint32_t p;
+        std::memcpy(&p, s + 4 * x, 4);
+        p &= ~kRgbaAlphaBits;
+        std::memcpy(d + 4 * x, &p, 4);
+      }
+      int x = edge;
+      for (; x + 8 <= r.x + r.width; x += 8) {
+        uint32_t p[8];
+        std::memcpy(p, s + 4 * x, sizeof p);
+        for (uint32_t& q : p) q = q == 0xFFFFFFFFu ? q : q & ~kRgbaAlphaBits;
+        std::memcpy(d + 4 * x, p, sizeof p);
+      }
+      for (; x < r.x + r.width; ++x) {
+        uint32_t p;
+        std::memcpy(&p, s + 4 * x, 4);
+        p = p == 0xFFFFFFFFu ? p : p & ~kRgbaAlphaBits;
+        std::memcpy(d + 4 * x, &p, 4);
+      }
+    }
+    return;
+  }
   for (int y = r.y; y < r.y + r.height; ++y) {
     const size_t row = static_cast<size_t>(y) * w;
     const uint8_t* s = src + (row + r.x) * pc;
