@@ -87,9 +87,13 @@ Rect changedBlock(const Texture& now, const std::vector<uint8_t>& before, Rect r
 // Copies block r between a texture-sized buffer and a block-sized one.
 void copyOut(const uint8_t* from, const Texture& t, const Rect& r, std::vector<uint8_t>& to) {
   const size_t row = rowBytes(t), part = static_cast<size_t>(r.width) * t.channels();
-  to.resize(part * r.height);
+  // Appended row by row, not resized and then written: zeroing the block
+  // first cost a sixth of a stroke end.
+  to.clear();
+  to.reserve(part * r.height);
   for (int y = 0; y < r.height; ++y) {
-    std::memcpy(to.data() + y * part, from + (r.y + y) * row + r.x * t.channels(), part);
+    const uint8_t* src = from + (r.y + y) * row + r.x * t.channels();
+    to.insert(to.end(), src, src + part);
   }
 }
 
@@ -108,19 +112,32 @@ void copyBlock(const uint8_t* from, const Texture& t, const Rect& r, uint8_t* to
   }
 }
 
-// The buffer to write into, copied first while a reader still holds it.
-StrokeUndo::Bytes& own(std::shared_ptr<StrokeUndo::Bytes>& b) {
-  if (b.use_count() > 1) {
-    b = std::make_shared<StrokeUndo::Bytes>(*b);
-  } else {
+}  // namespace
+
+// The buffer to write block of t into. While a reader (the resume save on
+// its thread) holds it, the writes go to the spare instead, brought level by
+// the blocks it missed, and the reader's becomes the spare for when it lets
+// go: a whole copy only when the reader still holds that one too.
+StrokeUndo::Bytes& StrokeUndo::own(std::shared_ptr<Bytes>& b, Spare& spare, const Texture& t,
+                                   const Rect& block) {
+  if (b.use_count() == 1) {
     // A reader on another thread let go with a release; its reads of the
     // buffer come before the writes here.
     std::atomic_thread_fence(std::memory_order_acquire);
+    spare.behind = spare.behind.united(block);
+    return *b;
   }
+  if (spare.bytes && spare.bytes.use_count() == 1 && spare.bytes->size() == b->size()) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    copyBlock(b->data(), t, spare.behind, spare.bytes->data());
+    std::swap(b, spare.bytes);
+  } else {
+    spare.bytes = b;
+    b = std::make_shared<Bytes>(*spare.bytes);
+  }
+  spare.behind = block;
   return *b;
 }
-
-}  // namespace
 
 void StrokeUndo::onCreate() {
   APM = object().get<AutoPaintMe>();
@@ -161,10 +178,11 @@ void StrokeUndo::onPointerRelease() {
   if (!block.empty()) {
     e.block = block;
     copyOut(picture_->data(), pic, block, e.picture);
-    copyBlock(pic.data(), pic, block, own(picture_).data());
+    copyBlock(pic.data(), pic, block, own(picture_, pictureSpare_, pic, block).data());
     if (shadowCard_) {
       copyOut(card_->data(), *shadowCard_, block, e.card);
-      copyBlock(shadowCard_->data(), *shadowCard_, block, own(card_).data());
+      copyBlock(shadowCard_->data(), *shadowCard_, block,
+                own(card_, cardSpare_, *shadowCard_, block).data());
     }
     entryBytes_ += static_cast<int64_t>(e.picture.size() + e.card.size());
     entries_.push_back(std::move(e));
@@ -196,14 +214,14 @@ void StrokeUndo::Undo() {
 void StrokeUndo::restoreBlock(const Entry& e) {
   Texture& pic = *shadowPicture_;
   copyIn(e.picture, pic, e.block, pic.data());
-  copyIn(e.picture, pic, e.block, own(picture_).data());
+  copyIn(e.picture, pic, e.block, own(picture_, pictureSpare_, pic, e.block).data());
   const Rect inPic = e.block.intersected({0, 0, pic.width(), pic.height()});
   pic.markChanged(inPic);
   pic.upload();
   if (shadowCard_ && !e.card.empty()) {
     Texture& card = *shadowCard_;
     copyIn(e.card, card, e.block, card.data());
-    copyIn(e.card, card, e.block, own(card_).data());
+    copyIn(e.card, card, e.block, own(card_, cardSpare_, card, e.block).data());
     card.markChanged(e.block);
     card.upload();
     // The strokes read the card through the canvas's copy of it; the copy
@@ -267,6 +285,8 @@ void StrokeUndo::copyAll() {
   shadowPicture_->takeWrittenRect(watch_);
   if (shadowCard_) shadowCard_->takeWrittenRect(watch_);
   // New buffers: a reader of the old ones keeps them.
+  pictureSpare_ = {};
+  cardSpare_ = {};
   picture_ = std::make_shared<Bytes>(pic.data(), pic.data() + pic.byteSize());
   if (shadowCard_) {
     const Texture& card = *shadowCard_;
@@ -277,7 +297,9 @@ void StrokeUndo::copyAll() {
 }
 
 int64_t StrokeUndo::shadowBytes() const {
-  return static_cast<int64_t>(picture_->size() + card_->size());
+  const auto size = [](const std::shared_ptr<Bytes>& b) { return b ? b->size() : 0; };
+  return static_cast<int64_t>(picture_->size() + card_->size() + size(pictureSpare_.bytes) +
+                              size(cardSpare_.bytes));
 }
 
 }  // namespace pindora

@@ -64,6 +64,12 @@ class StrokeUndo : public Component {
     size_t calls = 0;
   };
 
+  // A second buffer for a shadow, and the blocks it lacks.
+  struct Spare {
+    std::shared_ptr<Bytes> bytes;
+    Rect behind;
+  };
+  Bytes& own(std::shared_ptr<Bytes>& b, Spare& spare, const Texture& t, const Rect& block);
   bool bind() const;
   bool inSync() const;
   void copyAll();
@@ -82,6 +88,8 @@ class StrokeUndo : public Component {
   int shadowStencil_ = -1;
   std::shared_ptr<Bytes> picture_ = std::make_shared<Bytes>();
   std::shared_ptr<Bytes> card_ = std::make_shared<Bytes>();
+  Spare pictureSpare_;
+  Spare cardSpare_;
   bool stroking_ = false;
   uint64_t changes_ = 0;
   const Texture::ObserverId watch_ = Texture::newObserver();

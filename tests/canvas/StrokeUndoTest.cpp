@@ -158,6 +158,66 @@ TEST(StrokeUndo, KeepsAtMostTheNewestStrokesWithinItsBytes) {
   EXPECT_LT(s.undo->strokes(), 6);
 }
 
+// The resume save holds the copies of the last stroke end on its thread
+// while the player goes on painting: what it holds must not change, and the
+// copies must still follow the picture, whether it lets go soon or late.
+TEST(StrokeUndo, CopiesHeldByAReaderStayAsTheyWereWhileStrokesGoOn) {
+  PaintingScene s(withUndo());
+  ready(s);
+  const Snapshot blank = take(s);
+  struct Held {
+    std::shared_ptr<const StrokeUndo::Bytes> picture, card;
+    Snapshot was;
+  };
+  auto hold = [&] {
+    return Held{s.undo->pictureAtStrokeEnd(), s.undo->cardAtStrokeEnd(), take(s)};
+  };
+  auto unchanged = [](const Held& h, const char* when) {
+    EXPECT_TRUE(*h.picture == h.was.picture) << when << ": a held picture changed";
+    EXPECT_TRUE(*h.card == h.was.card) << when << ": a held card changed";
+  };
+  auto following = [&](const char* when) {
+    const Snapshot now = take(s);
+    EXPECT_TRUE(*s.undo->pictureAtStrokeEnd() == now.picture) << when;
+    EXPECT_TRUE(*s.undo->cardAtStrokeEnd() == now.card) << when;
+  };
+  std::vector<Snapshot> after;
+  // Held across one stroke, then let go; held again while both are out.
+  s.upright(120, 2, 150);
+  after.push_back(take(s));
+  Held first = hold();
+  s.upright(170, 2, 150);
+  after.push_back(take(s));
+  unchanged(first, "held across a stroke");
+  following("after a stroke with the copy held");
+  first = {};
+  s.upright(220, 2, 150);
+  after.push_back(take(s));
+  following("after a stroke with the copy let go");
+  Held second = hold();
+  s.upright(140, 2, 120);
+  after.push_back(take(s));
+  Held third = hold();
+  s.upright(260, 2, 150);
+  unchanged(second, "held across two strokes");
+  unchanged(third, "held with another");
+  following("after strokes with two copies held");
+  second = {};
+  third = {};
+  s.upright(190, 2, 110);
+  following("after they were let go");
+  ASSERT_EQ(s.sm->actualStencil, 0);
+  ASSERT_EQ(s.undo->strokes(), 6);
+
+  s.undo->Undo();
+  s.undo->Undo();
+  expectSame(after[3], s, "after two undos");
+  following("after two undos");
+  for (int i = 0; i < 4; ++i) s.undo->Undo();
+  expectSame(blank, s, "after every undo");
+  following("after every undo");
+}
+
 TEST(UndoButton, LooksOffWithNothingToTakeBackAndUndoesOnClick) {
   PaintingScene s(withUndo());
   Object* o = s.scene->createObject("Undo");
