@@ -806,6 +806,11 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
     const bool aCuts = std::fabs(nx) > 1e-9, bCuts = std::fabs(bSlope) > 1e-9;
     const double mA = aCuts ? 2 + errA / std::fabs(nx) : 0;
     const double mB = bCuts ? 2 + errB / std::fabs(bSlope) : 0;
+    // Where a is 0 and reach, and b 0 and 2R, move linearly with the row:
+    // x = P0x + Y k + d. Multiplied out here, not divided at every row; the
+    // margins hold far more than the last bits that changes.
+    const double kA = aCuts ? -ny / nx : 0, dA = aCuts ? -static_cast<double>(reach) / nx : 0;
+    const double kB = bCuts ? (nx + sh * ny) / bSlope : 0, dB = bCuts ? twoR / bSlope : 0;
     const int c0 = block.x, c1 = block.x + block.width - 1;
     const bool fast = R > 0 && painter.runs();
     const RibbonKernel kernel = rowKernels().ribbon;
@@ -821,12 +826,12 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
         hi = std::min(hi, std::max(x1, x2) + margin);
       };
       if (aCuts) {
-        const double a0 = -static_cast<double>(Y) * ny;  // a at X = 0
-        cut(P0x + a0 / nx, P0x + (a0 - reach) / nx, mA);
+        const double x = P0x + static_cast<double>(Y) * kA;
+        cut(x, x + dA, mA);
       }
       if (bCuts) {
-        const double b0 = -static_cast<double>(Y) * (nx + sh * ny);
-        cut(P0x - b0 / bSlope, P0x + (twoR - b0) / bSlope, mB);
+        const double x = P0x + static_cast<double>(Y) * kB;
+        cut(x, x + dB, mB);
       }
       if (!(lo <= hi)) continue;
       // Both lie in c0..c1, so truncation rounds down.
