@@ -32,8 +32,17 @@ int32_t Store::getInt(const std::string& key, int32_t fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   const auto* v = std::get_if<int32_t>(&it->second);
-  if (!v) return fallback;
-  if (auto l = limits_.find(key); l != limits_.end()) {
+  const auto l = limits_.find(key);
+  if (!v) {
+    // A key held to a range is one of the game's numbers: a text there is a
+    // damaged or hand-edited store.
+    if (l != limits_.end() && reportedText_.insert(key).second) {
+      logWarning("store: \"" + key + "\" holds a text, not a number; read as " +
+                 std::to_string(fallback));
+    }
+    return fallback;
+  }
+  if (l != limits_.end()) {
     const auto [lo, hi] = l->second;
     if (*v < lo || *v > hi) {
       if (reportedOutOfRange_.insert({key, *v}).second) {

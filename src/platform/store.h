@@ -39,6 +39,7 @@ class Store {
   // Declares the values an integer key may hold. A stored value outside
   // [lo, hi] (a level whose folder was removed, a hand-edited store) reads as
   // the default, with one log line per key and value; it is not rewritten.
+  // So does a text stored there, with one line per key.
   void limit(const std::string& key, int32_t lo, int32_t hi);
 
   // Makes every write since the last commit durable, all or nothing.
@@ -52,6 +53,7 @@ class Store {
   std::map<std::string, StoreValue> values_;
   std::map<std::string, std::pair<int32_t, int32_t>> limits_;
   mutable std::set<std::pair<std::string, int32_t>> reportedOutOfRange_;
+  mutable std::set<std::string> reportedText_;
   // Writes not yet saved: each key's last value (nullopt: removed), after a
   // wipe of every key when clear is set.
   struct Writes {

@@ -235,6 +235,19 @@ TEST(StoreLimits, OutOfRangeValuesReadAsTheDefaultWithOneLine) {
   s.setInt("actualLevel", 9);
   EXPECT_EQ(s.getInt("actualLevel"), 9);
   EXPECT_EQ(s.values().at("actualLevel"), StoreValue(9));  // never rewritten
+
+  // A text where the game keeps a number, said once; an unlimited key may
+  // hold either.
+  log.clear();
+  s.setText("actualLevel", "lots");
+  EXPECT_EQ(s.getInt("actualLevel"), 0);
+  EXPECT_EQ(s.getInt("actualLevel", 3), 3);
+  ASSERT_EQ(log.problems().size(), 1u);
+  EXPECT_EQ(log.problems()[0].text, "store: \"actualLevel\" holds a text, not a number; read as 0");
+  EXPECT_EQ(s.values().at("actualLevel"), StoreValue(std::string("lots")));
+  s.setText("name", "Ada");
+  EXPECT_EQ(s.getInt("name", 2), 2);
+  EXPECT_EQ(log.problems().size(), 1u);
 }
 
 TEST(StoreLimits, AddingSaturatesInsteadOfWrappingRound) {
