@@ -173,10 +173,8 @@ class TypeBuilder {
         [tag = std::string(tag)](const Component& c, std::vector<std::string>& out) {
           const Object* o = c.scene().findWithTag(tag);
           if (!o || o->get<C>()) return;  // no such object is said by the tag's rule
-          const ComponentType* partner = ComponentRegistry::find(typeid(C));
-          out.push_back("needs the object tagged \"" + tag + "\" to have a " +
-                        (partner ? partner->name : std::string(typeid(C).name())) + ", and '" +
-                        o->path() + "' has none");
+          out.push_back("needs the object tagged \"" + tag + "\" to have a " + nameOf<C>() +
+                        ", and '" + o->path() + "' has none");
         });
     return *this;
   }
@@ -187,8 +185,7 @@ class TypeBuilder {
     t_.checks.push_back([below](const Component& c, std::vector<std::string>& out) {
       const Object& o = c.object();
       if (below ? o.getInChildren<C>(true) != nullptr : o.get<C>() != nullptr) return;
-      const ComponentType* partner = ComponentRegistry::find(typeid(C));
-      out.push_back("needs a " + (partner ? partner->name : std::string(typeid(C).name())) +
+      out.push_back("needs a " + nameOf<C>() +
                     (below ? " on its object or one below it" : " on its object"));
     });
     return *this;
@@ -228,6 +225,12 @@ class TypeBuilder {
   }
 
  private:
+  // The name a scene file gives C, for the messages of the checks.
+  template <class C>
+  static std::string nameOf() {
+    const ComponentType* t = ComponentRegistry::find(typeid(C));
+    return t ? t->name : std::string(typeid(C).name());
+  }
   void replace(FieldInfo f) {
     for (auto& e : t_.fields) {
       if (e.name == f.name) {
