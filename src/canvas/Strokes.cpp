@@ -365,6 +365,13 @@ struct RibbonRow {
   uint8_t* stencil;
 };
 
+// One table entry into column x of RGBA rows: onto the card where it covers
+// the pixel, onto the picture elsewhere.
+inline void putEntry(uint8_t* picture, uint8_t* stencil, int x, const uint8_t* entry) {
+  uint8_t* s = stencil + static_cast<size_t>(x) * 4;
+  std::memcpy(s[3] >= RibbonPainter::kCovered ? s : picture + static_cast<size_t>(x) * 4, entry, 4);
+}
+
 void ribbonRowScalar(const RibbonRow& r, int x0, int x1) {
   const int top = static_cast<int>(r.last);
   for (int x = x0; x <= x1; ++x) {
@@ -374,9 +381,7 @@ void ribbonRowScalar(const RibbonRow& r, int x0, int x1) {
     const float b = X * r.ny - r.Ynx + r.shear * a;
     if (!(b >= 0 && b <= r.twoR)) continue;
     const int i = std::clamp(truncToInt(r.last * (b / r.twoR)), 0, top);
-    uint8_t* s = r.stencil + static_cast<size_t>(x) * 4;
-    std::memcpy(s[3] >= RibbonPainter::kCovered ? s : r.picture + static_cast<size_t>(x) * 4,
-                r.table + static_cast<size_t>(i) * 4, 4);
+    putEntry(r.picture, r.stencil, x, r.table + static_cast<size_t>(i) * 4);
   }
 }
 
@@ -395,9 +400,7 @@ struct ButterflyRun {
 void butterflyRunScalar(const ButterflyRun& r, int x0, int x1) {
   for (int x = x0; x <= x1; ++x) {
     const int dx = x - r.Px;
-    uint8_t* s = r.stencil + static_cast<size_t>(x) * 4;
-    std::memcpy(s[3] >= RibbonPainter::kCovered ? s : r.picture + static_cast<size_t>(x) * 4,
-                r.table + static_cast<size_t>(r.index[dx * dx + r.dy2]) * 4, 4);
+    putEntry(r.picture, r.stencil, x, r.table + static_cast<size_t>(r.index[dx * dx + r.dy2]) * 4);
   }
 }
 
@@ -441,6 +444,21 @@ __attribute__((target("sse2"))) void ribbonRowSse2(const RibbonRow& r, int x0, i
   ribbonRowScalar(r, x, x1);
 }
 
+// The picture's and the card's eight pixels with the lanes of mask taking
+// colour: onto the card where it covers them, onto the picture elsewhere.
+struct LanePair {
+  __m256i picture, card;
+};
+__attribute__((target("avx2"))) inline LanePair laneEntries(__m256i pic, __m256i st, __m256i colour,
+                                                            __m256i mask) {
+  // Alpha alone, compared as an unsigned byte: 128 or more covers.
+  const __m256i a8 = _mm256_and_si256(st, _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+  const __m256i covered = _mm256_set1_epi32(static_cast<int>(RibbonPainter::kCovered) << 24);
+  const __m256i onCard = _mm256_cmpeq_epi32(_mm256_max_epu32(a8, covered), a8);
+  return {_mm256_blendv_epi8(pic, colour, _mm256_andnot_si256(onCard, mask)),
+          _mm256_blendv_epi8(st, colour, _mm256_and_si256(mask, onCard))};
+}
+
 __attribute__((target("avx2"))) void ribbonRowAvx2(const RibbonRow& r, int x0, int x1) {
   const __m256 vP0x = _mm256_set1_ps(r.P0x), vnx = _mm256_set1_ps(r.nx);
   const __m256 vny = _mm256_set1_ps(r.ny), vYny = _mm256_set1_ps(r.Yny);
@@ -449,8 +467,6 @@ __attribute__((target("avx2"))) void ribbonRowAvx2(const RibbonRow& r, int x0, i
   const __m256 vLast = _mm256_set1_ps(r.last), vZero = _mm256_setzero_ps();
   const __m256 vSign = _mm256_set1_ps(-0.0f);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-  const __m256i covered = _mm256_set1_epi32(static_cast<int>(RibbonPainter::kCovered) << 24);
   const __m256i end = _mm256_set1_epi32(x1 + 1);
   const auto* table = reinterpret_cast<const int*>(r.table);
   // The last pixels of the row as eight lanes with the ones past it masked
@@ -479,14 +495,7 @@ __attribute__((target("avx2"))) void ribbonRowAvx2(const RibbonRow& r, int x0, i
         whole ? _mm256_loadu_si256(pp) : _mm256_maskload_epi32(reinterpret_cast<int*>(pp), live);
     const __m256i st =
         whole ? _mm256_loadu_si256(sp) : _mm256_maskload_epi32(reinterpret_cast<int*>(sp), live);
-    // Alpha alone, compared as an unsigned byte: 128 or more covers.
-    const __m256i a8 = _mm256_and_si256(st, alpha);
-    const __m256i onCard = _mm256_cmpeq_epi32(_mm256_max_epu32(a8, covered), a8);
-    const __m256i mask = _mm256_castps_si256(in);
-    const __m256i toCard = _mm256_and_si256(mask, onCard);
-    const __m256i toPic = _mm256_andnot_si256(onCard, mask);
-    const __m256i p = _mm256_blendv_epi8(pic, colour, toPic);
-    const __m256i q = _mm256_blendv_epi8(st, colour, toCard);
+    const auto [p, q] = laneEntries(pic, st, colour, _mm256_castps_si256(in));
     if (whole) {
       _mm256_storeu_si256(pp, p);
       _mm256_storeu_si256(sp, q);
@@ -503,8 +512,6 @@ __attribute__((target("avx2"))) void butterflyRunAvx2(const ButterflyRun& r, int
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i Px = _mm256_set1_epi32(r.Px), dy2 = _mm256_set1_epi32(r.dy2);
   const __m256i end = _mm256_set1_epi32(x1 + 1), low = _mm256_set1_epi32(0xffff);
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-  const __m256i covered = _mm256_set1_epi32(static_cast<int>(RibbonPainter::kCovered) << 24);
   const auto* index = reinterpret_cast<const int*>(r.index);
   const auto* table = reinterpret_cast<const int*>(r.table);
   for (int x = x0; x <= x1; x += 8) {
@@ -519,12 +526,9 @@ __attribute__((target("avx2"))) void butterflyRunAvx2(const ButterflyRun& r, int
     auto* pp = reinterpret_cast<int*>(r.picture + static_cast<size_t>(x) * 4);
     auto* sp = reinterpret_cast<int*>(r.stencil + static_cast<size_t>(x) * 4);
     const __m256i pic = _mm256_maskload_epi32(pp, live), st = _mm256_maskload_epi32(sp, live);
-    const __m256i a8 = _mm256_and_si256(st, alpha);
-    const __m256i onCard = _mm256_cmpeq_epi32(_mm256_max_epu32(a8, covered), a8);
-    const __m256i toCard = _mm256_and_si256(live, onCard);
-    const __m256i toPic = _mm256_andnot_si256(onCard, live);
-    _mm256_maskstore_epi32(pp, live, _mm256_blendv_epi8(pic, colour, toPic));
-    _mm256_maskstore_epi32(sp, live, _mm256_blendv_epi8(st, colour, toCard));
+    const auto [p, q] = laneEntries(pic, st, colour, live);
+    _mm256_maskstore_epi32(pp, live, p);
+    _mm256_maskstore_epi32(sp, live, q);
   }
 }
 #endif
