@@ -165,6 +165,13 @@ class Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// Whether kept, held weakly, is the texture now: for a component that works
+// on a texture only where it changed since it last saw it. One made where a
+// freed one lived is another texture, as the address alone would not tell.
+inline bool sameTexture(const std::weak_ptr<const Texture>& kept, const TexturePtr& now) {
+  return !kept.owner_before(now) && !now.owner_before(kept);
+}
+
 // A rectangle of a texture in pixels, with its size in world units given by
 // pixels per unit.
 struct Sprite {

@@ -51,10 +51,7 @@ void PicturePulsation::PulseUpdate() {
     return;
   }
   Rect r = Picture->takeWrittenRect(watch_);
-  auto same = [](const std::weak_ptr<const Texture>& kept, const TexturePtr& now) {
-    return !kept.owner_before(now) && !now.owner_before(kept);
-  };
-  if (!same(mirroredPicture_, Picture) || !same(mirroredPulse_, Pulse)) {
+  if (!sameTexture(mirroredPicture_, Picture) || !sameTexture(mirroredPulse_, Pulse)) {
     r = {0, 0, Picture->width(), Picture->height()};
     mirroredPicture_ = Picture;
     mirroredPulse_ = Pulse;

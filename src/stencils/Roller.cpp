@@ -31,10 +31,10 @@ void Roller::onStart() {
 void Roller::onUpdate() {
   Timer += scene().deltaTime() * ColoringSpeed;
   const float front = Timer * 256;
-  if (gColor != sweptColours_ || !(Timer >= sweptTimer_) || tex.get() != sweptTex_) {
+  if (gColor != sweptColours_ || !(Timer >= sweptTimer_) || !sameTexture(sweptTex_, tex)) {
     swept_ = 0;
     sweptColours_ = gColor;
-    sweptTex_ = tex.get();
+    sweptTex_ = tex;
   }
   sweptTimer_ = Timer;
   if (front > 0) {

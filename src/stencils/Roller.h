@@ -2,6 +2,7 @@
 // The roller's own surface: a 512 x 1 strip showing the current gradient,
 // swept in when a colour blob lands.
 
+#include <memory>
 #include <vector>
 
 #include "platform/assets.h"
@@ -42,11 +43,12 @@ class Roller : public Component {
 
   // How far the running sweep has drawn, and for which colours, timer and
   // strip: a step once drawn keeps its colour until the sweep starts over,
-  // so each frame draws only its new steps.
+  // so each frame draws only its new steps. The strip is held weakly, so one
+  // made where a freed one lived is drawn from the start.
   int swept_ = 0;
   std::vector<Colour> sweptColours_;
   float sweptTimer_ = 0;
-  Texture* sweptTex_ = nullptr;
+  std::weak_ptr<const Texture> sweptTex_;
 };
 
 }  // namespace pindora

@@ -175,10 +175,19 @@ TEST(Roller, AFinishedSweepUploadsNothingMore) {
   const uint64_t version = s.roller->tex->uploadVersion();
   s.frames(5, RollerScene::kDt);
   EXPECT_EQ(s.roller->tex->uploadVersion(), version);
+  // A new strip, made after the old one was freed (likely where it lived),
+  // is drawn in full.
+  const std::vector<Colour> swept = s.roller->tex->getPixels();
+  s.mat->textures.erase("_SecondTex");
+  s.roller->tex.reset();
+  s.roller->tex = std::make_shared<Texture>(512, 1);
+  s.frames(1, RollerScene::kDt);
+  EXPECT_TRUE(s.roller->tex->getPixels() == swept);
   // A new colour starts a sweep that uploads again.
+  const uint64_t drawn = s.roller->tex->uploadVersion();
   s.add(kC);
   s.frames(1, RollerScene::kDt);
-  EXPECT_GT(s.roller->tex->uploadVersion(), version);
+  EXPECT_GT(s.roller->tex->uploadVersion(), drawn);
 }
 
 }  // namespace
