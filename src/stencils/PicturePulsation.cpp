@@ -72,30 +72,30 @@ void PicturePulsation::copyWhite(const Rect& r) {
   if (pc == 4 && oc == 4) {
     // A word a pixel, in runs of eight the compiler can vectorise: this
     // runs at every stroke end over all the stroke changed.
-    const int edge = std::clamp(21, r.x, r.x + r.width);  // the first column that may pulse
+    auto mirror = [](uint32_t p, bool pulses) {
+      return pulses && p == 0xFFFFFFFFu ? p : p & ~kRgbaAlphaBits;
+    };
+    const int end = r.x + r.width;
+    const int edge = std::clamp(21, r.x, end);  // the first column that may pulse
     for (int y = r.y; y < r.y + r.height; ++y) {
-      const size_t row = static_cast<size_t>(y) * w;
-      const uint8_t* s = src + row * 4;
-      uint8_t* d = dst + row * 4;
-      for (int x = r.x; x < edge; ++x) {
+      const size_t row = static_cast<size_t>(y) * w * 4;
+      const uint8_t* s = src + row;
+      uint8_t* d = dst + row;
+      auto one = [&](int x) {
         uint32_t p;
         std::memcpy(&p, s + 4 * x, 4);
-        p &= ~kRgbaAlphaBits;
+        p = mirror(p, x >= edge);
         std::memcpy(d + 4 * x, &p, 4);
-      }
-      int x = edge;
-      for (; x + 8 <= r.x + r.width; x += 8) {
+      };
+      int x = r.x;
+      for (; x < edge; ++x) one(x);
+      for (; x + 8 <= end; x += 8) {
         uint32_t p[8];
         std::memcpy(p, s + 4 * x, sizeof p);
-        for (uint32_t& q : p) q = q == 0xFFFFFFFFu ? q : q & ~kRgbaAlphaBits;
+        for (uint32_t& q : p) q = mirror(q, true);
         std::memcpy(d + 4 * x, p, sizeof p);
       }
-      for (; x < r.x + r.width; ++x) {
-        uint32_t p;
-        std::memcpy(&p, s + 4 * x, 4);
-        p = p == 0xFFFFFFFFu ? p : p & ~kRgbaAlphaBits;
-        std::memcpy(d + 4 * x, &p, 4);
-      }
+      for (; x < end; ++x) one(x);
     }
     return;
   }
