@@ -359,10 +359,10 @@ const DistanceIndex* distanceIndex(int R, size_t length) {
 // picture elsewhere. Every kernel does the same float operations in the same
 // order as the scalar one, lane by lane, so all give the same pixels.
 struct RibbonRow {
-  float P0x, nx, ny, Yny, Ynx, shear, reach, twoR, last;
-  const uint8_t* table;  // four bytes an entry
-  uint8_t* picture;      // the row's first pixel
-  uint8_t* stencil;
+  float P0x = 0, nx = 0, ny = 0, Yny = 0, Ynx = 0, shear = 0, reach = 0, twoR = 0, last = 0;
+  const uint8_t* table = nullptr;  // four bytes an entry
+  uint8_t* picture = nullptr;      // the row's first pixel
+  uint8_t* stencil = nullptr;
 };
 
 // One table entry into column x of RGBA rows: onto the card where it covers
@@ -389,12 +389,12 @@ void ribbonRowScalar(const RibbonRow& r, int x0, int x1) {
 // pass its test: each takes the entry its squared distance picks, on the
 // card where it covers them and on the picture elsewhere.
 struct ButterflyRun {
-  const uint16_t* index;  // table index by squared distance
-  int dy2;                // the row's squared distance from the joint
-  int Px;                 // the joint's column
-  const uint8_t* table;   // four bytes an entry
-  uint8_t* picture;       // the row's first pixel
-  uint8_t* stencil;
+  const uint16_t* index = nullptr;  // table index by squared distance
+  int dy2 = 0;                      // the row's squared distance from the joint
+  int Px = 0;                       // the joint's column
+  const uint8_t* table = nullptr;   // four bytes an entry
+  uint8_t* picture = nullptr;       // the row's first pixel
+  uint8_t* stencil = nullptr;
 };
 
 void butterflyRunScalar(const ButterflyRun& r, int x0, int x1) {
@@ -815,25 +815,37 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
     // margins hold far more than the last bits that changes.
     const double kA = aCuts ? -ny / nx : 0, dA = aCuts ? -static_cast<double>(reach) / nx : 0;
     const double kB = bCuts ? (nx + sh * ny) / bSlope : 0, dB = bCuts ? twoR / bSlope : 0;
+    // A crossing that is not a finite number cuts nothing. The rows' values
+    // stay far inside double's range, so they are finite when these are.
+    const bool rowsFinite = std::isfinite(P0x) && std::isfinite(P0y);
+    const bool aFinite = rowsFinite && std::isfinite(kA) && std::isfinite(dA) && std::isfinite(mA);
+    const bool bFinite = rowsFinite && std::isfinite(kB) && std::isfinite(dB) && std::isfinite(mB);
     const int c0 = block.x, c1 = block.x + block.width - 1;
     const bool fast = R > 0 && painter.runs();
     const RibbonKernel kernel = rowKernels().ribbon;
+    // Only the row's own fields change from row to row.
+    RibbonRow row{.P0x = P0x,
+                  .nx = n.x,
+                  .ny = n.y,
+                  .shear = shear,
+                  .reach = reach,
+                  .twoR = twoR,
+                  .last = painter.last(),
+                  .table = painter.tableBytes()};
     for (int y = block.y; y < block.y + block.height; ++y) {
       const float Y = y - P0y;
       // Beyond the margins around where a or b crosses its bounds no pixel
       // of the row passes; within them every pixel is tested.
       double lo = c0, hi = c1;
       auto cut = [&](double x1, double x2, double margin) {
-        // A crossing that is not a finite number cuts nothing.
-        if (!(std::isfinite(x1) && std::isfinite(x2) && std::isfinite(margin))) return;
         lo = std::max(lo, std::min(x1, x2) - margin);
         hi = std::min(hi, std::max(x1, x2) + margin);
       };
-      if (aCuts) {
+      if (aCuts && aFinite) {
         const double x = P0x + static_cast<double>(Y) * kA;
         cut(x, x + dA, mA);
       }
-      if (bCuts) {
+      if (bCuts && bFinite) {
         const double x = P0x + static_cast<double>(Y) * kB;
         cut(x, x + dB, mB);
       }
@@ -843,18 +855,10 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
       const float Yny = Y * n.y, Ynx = Y * n.x;
       painter.row(y);
       if (fast) {
-        const RibbonRow row{P0x,
-                            n.x,
-                            n.y,
-                            Yny,
-                            Ynx,
-                            shear,
-                            reach,
-                            twoR,
-                            painter.last(),
-                            painter.tableBytes(),
-                            painter.pictureRow(),
-                            painter.stencilRow()};
+        row.Yny = Yny;
+        row.Ynx = Ynx;
+        row.picture = painter.pictureRow();
+        row.stencil = painter.stencilRow();
         kernel(row, xl, xh);
         continue;
       }
@@ -913,6 +917,8 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
     };
     const bool stretches = moderate(e) && moderate(g) && offset(f) && offset(hh);
     const std::vector<int>& halves = rowHalves(R);
+    // Only the row's own fields and the side change from run to run.
+    ButterflyRun run{.Px = minX + px, .table = painter.tableBytes()};
     for (int r = 0; r < Ht; ++r) {
       const int dy = r - py;
       // The candidates of this row: distance below R. For integer squares
@@ -928,16 +934,17 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
         return rowWise ? (fr - e * fc - f) * (fr - g * fc - hh) <= 0 : (fc - k1) * (fc - k2) <= 0;
       };
       painter.row(minY + r);
+      run.dy2 = dy * dy;
+      run.picture = painter.pictureRow();
+      run.stencil = painter.stencilRow();
       // Below P's row a column-wise butterfly's distance counts positive.
       const float below = r < py ? flip : -flip;
       // Columns a..b, all on one side of P, take their colours.
-      auto paint = [&](int a, int b) {
+      auto paint = [&](int a, int b) __attribute__((always_inline)) {
         const float sign = rowWise ? (a < px ? -flip : flip) : below;
         if (fast) {
-          const auto& side = sign < 0 ? known->left : known->right;
-          kernel({side.data(), dy * dy, minX + px, painter.tableBytes(), painter.pictureRow(),
-                  painter.stencilRow()},
-                 minX + a, minX + b);
+          run.index = (sign < 0 ? known->left : known->right).data();
+          kernel(run, minX + a, minX + b);
           return;
         }
         for (int c = a; c <= b; ++c) {
