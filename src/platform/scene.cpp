@@ -197,9 +197,10 @@ void Object::setLocalEulerAngles(Vec3 d) {
   posed();
 }
 
-Mat4 Object::localToWorld() const {
-  const uint64_t now = poses_.load(std::memory_order_relaxed);
-  if (worldAt_ == now) return world_;
+const Mat4& Object::world() const {
+  const Mat4* above = parent_ ? &parent_->world() : nullptr;
+  const uint64_t from = parent_ ? parent_->worldId_ : 0;
+  if (worldId_ != 0 && worldPose_ == pose_ && worldFrom_ == from) return world_;
   // Translation * rotation * scale written out: the same matrix without two
   // full products.
   Mat4 local = glm::mat4_cast(localRotation_);
@@ -207,16 +208,22 @@ Mat4 Object::localToWorld() const {
   local[1] *= localScale_.y;
   local[2] *= localScale_.z;
   local[3] = Vec4(localPosition_, 1.0f);
-  world_ = parent_ ? parent_->localToWorld() * local : local;
-  worldAt_ = now;
+  world_ = above ? *above * local : local;
+  worldPose_ = pose_;
+  worldFrom_ = from;
+  worldId_ = fresh();
   return world_;
 }
 
+Mat4 Object::localToWorld() const {
+  return world();
+}
+
 Mat4 Object::worldToLocal() const {
-  const uint64_t now = poses_.load(std::memory_order_relaxed);
-  if (inverseAt_ != now) {
-    inverse_ = glm::inverse(localToWorld());
-    inverseAt_ = now;
+  world();
+  if (inverseOf_ != worldId_) {
+    inverse_ = glm::inverse(world_);
+    inverseOf_ = worldId_;
   }
   return inverse_;
 }

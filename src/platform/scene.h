@@ -305,13 +305,20 @@ class Object {
   bool destroyPending_ = false;
   bool survives_ = false;
 
-  // The world matrix and its inverse are kept between changes of a pose:
-  // raycasts and drawing ask for them many times a frame. Any change of any
-  // object's pose or parent counts, so no kept matrix can outlive its inputs.
-  static void posed() { poses_.fetch_add(1, std::memory_order_relaxed); }
-  inline static std::atomic<uint64_t> poses_{1};
+  // The world matrix and its inverse are kept until a pose they were made
+  // from changes: raycasts and drawing ask for them many times a frame, and a
+  // frame moves few objects. A kept matrix knows this object's pose and the
+  // parent's world matrix it was made from; every pose and every matrix made
+  // takes a number never given before, so none can pass for another.
+  static uint64_t fresh() { return stamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  void posed() { pose_ = fresh(); }
+  const Mat4& world() const;
+  inline static std::atomic<uint64_t> stamps_{0};
+  uint64_t pose_ = fresh();
   mutable Mat4 world_{1.0f}, inverse_{1.0f};
-  mutable uint64_t worldAt_ = 0, inverseAt_ = 0;  // the count each was made at
+  // The pose and the parent's matrix world_ was made from, its own number,
+  // and the number of the matrix inverse_ was made from; 0 for none.
+  mutable uint64_t worldPose_ = 0, worldFrom_ = 0, worldId_ = 0, inverseOf_ = 0;
 };
 
 struct Touch {
