@@ -564,6 +564,12 @@ TEST(SceneTransform, EveryChangeUpTheChainReachesAChildsWorldMatrix) {
        [](Object&, Object& m, Object&, Object&) { m.setParent(nullptr, false); }},
       {"leaf under another, world not kept",
        [](Object&, Object&, Object& l, Object& o) { l.setParent(&o, false); }},
+      {"root moved, then root and mid read before the leaf",
+       [](Object& r, Object& m, Object&, Object&) {
+         r.setLocalPosition({4, 0, 0});
+         (void)r.localToWorld();
+         (void)m.worldToLocal();
+       }},
       {"other moved after the leaf went under it",
        [](Object&, Object&, Object& l, Object& o) {
          l.setParent(&o, true);
