@@ -237,8 +237,19 @@ void Object::setPosition(Vec3 p) {
   posed();
 }
 
+const Quat& Object::turn() const {
+  const Quat* above = parent_ ? &parent_->turn() : nullptr;
+  const uint64_t from = parent_ ? parent_->turnId_ : 0;
+  if (turnId_ != 0 && turnPose_ == pose_ && turnFrom_ == from) return turn_;
+  turn_ = above ? glm::normalize(*above * localRotation_) : localRotation_;
+  turnPose_ = pose_;
+  turnFrom_ = from;
+  turnId_ = fresh();
+  return turn_;
+}
+
 Quat Object::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  return turn();
 }
 
 void Object::setRotation(Quat q) {

@@ -313,12 +313,16 @@ class Object {
   static uint64_t fresh() { return stamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
   void posed() { pose_ = fresh(); }
   const Mat4& world() const;
+  // The world rotation, kept the same way.
+  const Quat& turn() const;
   inline static std::atomic<uint64_t> stamps_{0};
   uint64_t pose_ = fresh();
   mutable Mat4 world_{1.0f}, inverse_{1.0f};
   // The pose and the parent's matrix world_ was made from, its own number,
   // and the number of the matrix inverse_ was made from; 0 for none.
   mutable uint64_t worldPose_ = 0, worldFrom_ = 0, worldId_ = 0, inverseOf_ = 0;
+  mutable Quat turn_{1, 0, 0, 0};
+  mutable uint64_t turnPose_ = 0, turnFrom_ = 0, turnId_ = 0;
 };
 
 struct Touch {

@@ -499,8 +499,9 @@ TEST(SceneTransform, ParentingKeepsWorldPoseAndEulerReadsBack) {
   EXPECT_NEAR(glm::distance(c->position(), Vec3(1, 2, 6)), 0, 1e-5);
 }
 
-// World matrices are kept between changes: a change of any pose or parent up
-// the chain must reach a child's matrix and its inverse read just before.
+// World matrices and rotations are kept between changes: a change of any
+// pose or parent up the chain must reach a child's matrix, its inverse and its
+// rotation read just before.
 TEST(SceneTransform, EveryChangeUpTheChainReachesAChildsWorldMatrix) {
   // The chain's matrix made from the local poses alone.
   auto fresh = [](const Object* o) {
@@ -594,9 +595,14 @@ TEST(SceneTransform, EveryChangeUpTheChainReachesAChildsWorldMatrix) {
     // Read first, so that what is kept is what the change must replace.
     (void)leaf->localToWorld();
     (void)leaf->worldToLocal();
+    (void)leaf->rotation();
     c.change(*root, *mid, *leaf, *other);
     const Mat4 want = fresh(leaf), got = leaf->localToWorld();
     const Mat4 inverse = leaf->worldToLocal();
+    // The rotation turns the axes as the matrix does.
+    const Vec3 turned = rotate(leaf->rotation(), Vec3(0, 0, 1));
+    const Vec3 axis = glm::normalize(Vec3(want * Vec4(0, 0, 1, 0)));
+    EXPECT_NEAR(glm::distance(turned, axis), 0, 1e-4);
     for (int i = 0; i < 4; ++i) {
       for (int j = 0; j < 4; ++j) {
         EXPECT_NEAR(got[i][j], want[i][j], 1e-4) << i << "," << j;
