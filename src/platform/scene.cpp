@@ -198,8 +198,11 @@ void Object::setLocalEulerAngles(Vec3 d) {
 }
 
 const Mat4& Object::world() const {
+  const uint64_t seen = poses_.load(std::memory_order_relaxed);
+  if (worldSeen_ == seen) return world_;
   const Mat4* above = parent_ ? &parent_->world() : nullptr;
   const uint64_t from = parent_ ? parent_->worldId_ : 0;
+  worldSeen_ = seen;
   if (worldId_ != 0 && worldPose_ == pose_ && worldFrom_ == from) return world_;
   // Translation * rotation * scale written out: the same matrix without two
   // full products.
@@ -238,8 +241,11 @@ void Object::setPosition(Vec3 p) {
 }
 
 const Quat& Object::turn() const {
+  const uint64_t seen = poses_.load(std::memory_order_relaxed);
+  if (turnSeen_ == seen) return turn_;
   const Quat* above = parent_ ? &parent_->turn() : nullptr;
   const uint64_t from = parent_ ? parent_->turnId_ : 0;
+  turnSeen_ = seen;
   if (turnId_ != 0 && turnPose_ == pose_ && turnFrom_ == from) return turn_;
   turn_ = above ? glm::normalize(*above * localRotation_) : localRotation_;
   turnPose_ = pose_;

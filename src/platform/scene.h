@@ -310,13 +310,20 @@ class Object {
   // frame moves few objects. A kept matrix knows this object's pose and the
   // parent's world matrix it was made from; every pose and every matrix made
   // takes a number never given before, so none can pass for another.
+  // Besides, a count of every change of a pose anywhere: while it stands
+  // still, a matrix found good needs no look up the chain.
   static uint64_t fresh() { return stamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  void posed() { pose_ = fresh(); }
+  void posed() {
+    pose_ = fresh();
+    poses_.fetch_add(1, std::memory_order_relaxed);
+  }
   const Mat4& world() const;
   // The world rotation, kept the same way.
   const Quat& turn() const;
-  inline static std::atomic<uint64_t> stamps_{0};
+  inline static std::atomic<uint64_t> stamps_{0}, poses_{1};
   uint64_t pose_ = fresh();
+  // The count of pose changes when world_ and turn_ were last found good.
+  mutable uint64_t worldSeen_ = 0, turnSeen_ = 0;
   mutable Mat4 world_{1.0f}, inverse_{1.0f};
   // The pose and the parent's matrix world_ was made from, its own number,
   // and the number of the matrix inverse_ was made from; 0 for none.
