@@ -304,6 +304,8 @@ class RibbonPainter {
   }
   uint8_t* pictureRow() const { return picRow_; }
   uint8_t* stencilRow() const { return stRow_; }
+  // Pixels in a row of both textures, painted as runs.
+  int rowWidth() const { return pic_.width(); }
   const uint8_t* tableBytes() const { return table_.front().data(); }
 
   // The smallest stored alpha that reads as 0.5 or more (128 / 255).
@@ -363,6 +365,7 @@ struct RibbonRow {
   const uint8_t* table = nullptr;  // four bytes an entry
   uint8_t* picture = nullptr;      // the row's first pixel
   uint8_t* stencil = nullptr;
+  int width = 0;  // pixels in a row of both
 };
 
 // One table entry into column x of RGBA rows: onto the card where it covers
@@ -395,6 +398,7 @@ struct ButterflyRun {
   const uint8_t* table = nullptr;   // four bytes an entry
   uint8_t* picture = nullptr;       // the row's first pixel
   uint8_t* stencil = nullptr;
+  int width = 0;  // pixels in a row of both
 };
 
 void butterflyRunScalar(const ButterflyRun& r, int x0, int x1) {
@@ -469,11 +473,12 @@ __attribute__((target("avx2"))) void ribbonRowAvx2(const RibbonRow& r, int x0, i
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i end = _mm256_set1_epi32(x1 + 1);
   const auto* table = reinterpret_cast<const int*>(r.table);
-  // The last pixels of the row as eight lanes with the ones past it masked
-  // off: loads and stores of masked lanes touch no memory.
+  // Eight pixels that lie in the row are loaded and stored whole, the lanes
+  // past x1 put back as they were: masked stores are slow on some cores.
+  // Only at the row's end are they masked, so that they touch no memory.
   for (int x = x0; x <= x1; x += 8) {
     const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
-    const bool whole = x + 7 <= x1;
+    const bool whole = x + 7 < r.width;
     const __m256 X = _mm256_sub_ps(_mm256_cvtepi32_ps(xs), vP0x);
     const __m256 a = _mm256_sub_ps(_mm256_mul_ps(_mm256_xor_ps(X, vSign), vnx), vYny);
     const __m256 b =
@@ -506,8 +511,9 @@ __attribute__((target("avx2"))) void ribbonRowAvx2(const RibbonRow& r, int x0, i
   }
 }
 
-// Eight pixels at a time, the last ones masked: loads, gathers and stores
-// of masked lanes touch no memory.
+// Eight pixels at a time, the lanes past x1 masked: gathers of masked lanes
+// touch no memory; loads and stores are whole where the row has room, as in
+// the ribbon's rows.
 __attribute__((target("avx2"))) void butterflyRunAvx2(const ButterflyRun& r, int x0, int x1) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i Px = _mm256_set1_epi32(r.Px), dy2 = _mm256_set1_epi32(r.dy2);
@@ -525,6 +531,14 @@ __attribute__((target("avx2"))) void butterflyRunAvx2(const ButterflyRun& r, int
     const __m256i colour = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, idx, live, 4);
     auto* pp = reinterpret_cast<int*>(r.picture + static_cast<size_t>(x) * 4);
     auto* sp = reinterpret_cast<int*>(r.stencil + static_cast<size_t>(x) * 4);
+    if (x + 7 < r.width) {
+      auto* pw = reinterpret_cast<__m256i*>(pp);
+      auto* sw = reinterpret_cast<__m256i*>(sp);
+      const auto [p, q] = laneEntries(_mm256_loadu_si256(pw), _mm256_loadu_si256(sw), colour, live);
+      _mm256_storeu_si256(pw, p);
+      _mm256_storeu_si256(sw, q);
+      continue;
+    }
     const __m256i pic = _mm256_maskload_epi32(pp, live), st = _mm256_maskload_epi32(sp, live);
     const auto [p, q] = laneEntries(pic, st, colour, live);
     _mm256_maskstore_epi32(pp, live, p);
@@ -859,6 +873,7 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
         row.Ynx = Ynx;
         row.picture = painter.pictureRow();
         row.stencil = painter.stencilRow();
+        row.width = painter.rowWidth();
         kernel(row, xl, xh);
         continue;
       }
@@ -937,6 +952,7 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
       run.dy2 = dy * dy;
       run.picture = painter.pictureRow();
       run.stencil = painter.stencilRow();
+      run.width = painter.rowWidth();
       // Below P's row a column-wise butterfly's distance counts positive.
       const float below = r < py ? flip : -flip;
       // Columns a..b, all on one side of P, take their colours.
