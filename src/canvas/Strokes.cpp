@@ -356,16 +356,21 @@ const DistanceIndex* distanceIndex(int R, size_t length) {
   return &cache;
 }
 
-// One row of a ribbon piece: the pixels x0..x1 that pass the piece's tests
-// take their table entry, on the card where it covers them and on the
+// A ribbon piece's rows: in each, the pixels x0..x1 that pass the piece's
+// tests take their table entry, on the card where it covers them and on the
 // picture elsewhere. Every kernel does the same float operations in the same
-// order as the scalar one, lane by lane, so all give the same pixels.
-struct RibbonRow {
-  float P0x = 0, nx = 0, ny = 0, Yny = 0, Ynx = 0, shear = 0, reach = 0, twoR = 0, last = 0;
+// order as the scalar one, lane by lane, so all give the same pixels. The
+// rows are handed over together, so a kernel sets itself up once a piece.
+struct RibbonPiece {
+  float P0x = 0, nx = 0, ny = 0, shear = 0, reach = 0, twoR = 0, last = 0;
   const uint8_t* table = nullptr;  // four bytes an entry
-  uint8_t* picture = nullptr;      // the row's first pixel
+  int width = 0;                   // pixels in a row of both textures
+};
+struct RibbonRow {
+  float Yny = 0, Ynx = 0;
+  uint8_t* picture = nullptr;  // the row's first pixel
   uint8_t* stencil = nullptr;
-  int width = 0;  // pixels in a row of both
+  int x0 = 0, x1 = -1;
 };
 
 // One table entry into column x of RGBA rows: onto the card where it covers
@@ -375,36 +380,48 @@ inline void putEntry(uint8_t* picture, uint8_t* stencil, int x, const uint8_t* e
   std::memcpy(s[3] >= RibbonPainter::kCovered ? s : picture + static_cast<size_t>(x) * 4, entry, 4);
 }
 
-void ribbonRowScalar(const RibbonRow& r, int x0, int x1) {
-  const int top = static_cast<int>(r.last);
-  for (int x = x0; x <= x1; ++x) {
-    const float X = x - r.P0x;
-    const float a = -X * r.nx - r.Yny;
-    if (!(a >= 0 && a <= r.reach)) continue;
-    const float b = X * r.ny - r.Ynx + r.shear * a;
-    if (!(b >= 0 && b <= r.twoR)) continue;
-    const int i = std::clamp(truncToInt(r.last * (b / r.twoR)), 0, top);
-    putEntry(r.picture, r.stencil, x, r.table + static_cast<size_t>(i) * 4);
+// Columns from x0 to the row's x1.
+void ribbonRowScalar(const RibbonPiece& p, const RibbonRow& r, int x0) {
+  const int top = static_cast<int>(p.last);
+  for (int x = x0; x <= r.x1; ++x) {
+    const float X = x - p.P0x;
+    const float a = -X * p.nx - r.Yny;
+    if (!(a >= 0 && a <= p.reach)) continue;
+    const float b = X * p.ny - r.Ynx + p.shear * a;
+    if (!(b >= 0 && b <= p.twoR)) continue;
+    const int i = std::clamp(truncToInt(p.last * (b / p.twoR)), 0, top);
+    putEntry(r.picture, r.stencil, x, p.table + static_cast<size_t>(i) * 4);
   }
 }
 
-// A run of butterfly pixels of one row, all on one side of the joint, that
-// pass its test: each takes the entry its squared distance picks, on the
-// card where it covers them and on the picture elsewhere.
+void ribbonRowsScalar(const RibbonPiece& p, std::span<const RibbonRow> rows) {
+  for (const RibbonRow& r : rows) ribbonRowScalar(p, r, r.x0);
+}
+
+// A butterfly's runs of pixels, each within a row and on one side of the
+// joint, that pass its test: each pixel takes the entry its squared distance
+// picks, on the card where it covers it and on the picture elsewhere. The
+// runs are handed over together, as a ribbon piece's rows are.
+struct ButterflyJoint {
+  int Px = 0;                      // the joint's column
+  const uint8_t* table = nullptr;  // four bytes an entry
+  int width = 0;                   // pixels in a row of both textures
+};
 struct ButterflyRun {
   const uint16_t* index = nullptr;  // table index by squared distance
   int dy2 = 0;                      // the row's squared distance from the joint
-  int Px = 0;                       // the joint's column
-  const uint8_t* table = nullptr;   // four bytes an entry
   uint8_t* picture = nullptr;       // the row's first pixel
   uint8_t* stencil = nullptr;
-  int width = 0;  // pixels in a row of both
+  int x0 = 0, x1 = -1;
 };
 
-void butterflyRunScalar(const ButterflyRun& r, int x0, int x1) {
-  for (int x = x0; x <= x1; ++x) {
-    const int dx = x - r.Px;
-    putEntry(r.picture, r.stencil, x, r.table + static_cast<size_t>(r.index[dx * dx + r.dy2]) * 4);
+void butterflyRunsScalar(const ButterflyJoint& j, std::span<const ButterflyRun> runs) {
+  for (const ButterflyRun& r : runs) {
+    for (int x = r.x0; x <= r.x1; ++x) {
+      const int dx = x - j.Px;
+      putEntry(r.picture, r.stencil, x,
+               j.table + static_cast<size_t>(r.index[dx * dx + r.dy2]) * 4);
+    }
   }
 }
 
@@ -412,40 +429,46 @@ void butterflyRunScalar(const ButterflyRun& r, int x0, int x1) {
 // With R above 0 the fraction b / 2R of a pixel that passes lies within
 // 0..1, so its place in the table needs no clamping; lanes that fail take
 // entry 0 and are masked off.
-__attribute__((target("sse2"))) void ribbonRowSse2(const RibbonRow& r, int x0, int x1) {
-  const __m128 vP0x = _mm_set1_ps(r.P0x), vnx = _mm_set1_ps(r.nx), vny = _mm_set1_ps(r.ny);
-  const __m128 vYny = _mm_set1_ps(r.Yny), vYnx = _mm_set1_ps(r.Ynx), vShear = _mm_set1_ps(r.shear);
-  const __m128 vReach = _mm_set1_ps(r.reach), vTwoR = _mm_set1_ps(r.twoR);
-  const __m128 vLast = _mm_set1_ps(r.last), vZero = _mm_setzero_ps(), vSign = _mm_set1_ps(-0.0f);
+__attribute__((target("sse2"))) void ribbonRowsSse2(const RibbonPiece& p,
+                                                    std::span<const RibbonRow> rows) {
+  const __m128 vP0x = _mm_set1_ps(p.P0x), vnx = _mm_set1_ps(p.nx), vny = _mm_set1_ps(p.ny);
+  const __m128 vShear = _mm_set1_ps(p.shear);
+  const __m128 vReach = _mm_set1_ps(p.reach), vTwoR = _mm_set1_ps(p.twoR);
+  const __m128 vLast = _mm_set1_ps(p.last), vZero = _mm_setzero_ps(), vSign = _mm_set1_ps(-0.0f);
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
   const __m128i flip = _mm_set1_epi32(INT32_MIN);
   // Alpha alone in the top byte, compared as unsigned through the sign flip:
   // above 127 covers.
   const __m128i below = _mm_xor_si128(_mm_set1_epi32((RibbonPainter::kCovered - 1) << 24), flip);
-  int x = x0;
-  for (; x + 3 <= x1; x += 4) {
-    const __m128 X = _mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3)), vP0x);
-    const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_xor_ps(X, vSign), vnx), vYny);
-    const __m128 b = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(X, vny), vYnx), _mm_mul_ps(vShear, a));
-    const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, vZero), _mm_cmple_ps(a, vReach)),
-                                 _mm_and_ps(_mm_cmpge_ps(b, vZero), _mm_cmple_ps(b, vTwoR)));
-    if (!_mm_movemask_ps(in)) continue;
-    const __m128i idx = _mm_cvttps_epi32(_mm_and_ps(in, _mm_mul_ps(vLast, _mm_div_ps(b, vTwoR))));
-    alignas(16) int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
-    int32_t c[4];
-    for (int j = 0; j < 4; ++j) std::memcpy(&c[j], r.table + static_cast<size_t>(at[j]) * 4, 4);
-    const __m128i colour = _mm_setr_epi32(c[0], c[1], c[2], c[3]);
-    auto* pp = reinterpret_cast<__m128i*>(r.picture + static_cast<size_t>(x) * 4);
-    auto* sp = reinterpret_cast<__m128i*>(r.stencil + static_cast<size_t>(x) * 4);
-    const __m128i pic = _mm_loadu_si128(pp), st = _mm_loadu_si128(sp);
-    const __m128i onCard = _mm_cmpgt_epi32(_mm_xor_si128(_mm_and_si128(st, alpha), flip), below);
-    const __m128i mask = _mm_castps_si128(in);
-    const __m128i toCard = _mm_and_si128(mask, onCard), toPic = _mm_andnot_si128(onCard, mask);
-    _mm_storeu_si128(pp, _mm_or_si128(_mm_and_si128(toPic, colour), _mm_andnot_si128(toPic, pic)));
-    _mm_storeu_si128(sp, _mm_or_si128(_mm_and_si128(toCard, colour), _mm_andnot_si128(toCard, st)));
+  for (const RibbonRow& r : rows) {
+    const __m128 vYny = _mm_set1_ps(r.Yny), vYnx = _mm_set1_ps(r.Ynx);
+    int x = r.x0;
+    for (; x + 3 <= r.x1; x += 4) {
+      const __m128 X = _mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3)), vP0x);
+      const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_xor_ps(X, vSign), vnx), vYny);
+      const __m128 b = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(X, vny), vYnx), _mm_mul_ps(vShear, a));
+      const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, vZero), _mm_cmple_ps(a, vReach)),
+                                   _mm_and_ps(_mm_cmpge_ps(b, vZero), _mm_cmple_ps(b, vTwoR)));
+      if (!_mm_movemask_ps(in)) continue;
+      const __m128i idx = _mm_cvttps_epi32(_mm_and_ps(in, _mm_mul_ps(vLast, _mm_div_ps(b, vTwoR))));
+      alignas(16) int32_t at[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+      int32_t c[4];
+      for (int j = 0; j < 4; ++j) std::memcpy(&c[j], p.table + static_cast<size_t>(at[j]) * 4, 4);
+      const __m128i colour = _mm_setr_epi32(c[0], c[1], c[2], c[3]);
+      auto* pp = reinterpret_cast<__m128i*>(r.picture + static_cast<size_t>(x) * 4);
+      auto* sp = reinterpret_cast<__m128i*>(r.stencil + static_cast<size_t>(x) * 4);
+      const __m128i pic = _mm_loadu_si128(pp), st = _mm_loadu_si128(sp);
+      const __m128i onCard = _mm_cmpgt_epi32(_mm_xor_si128(_mm_and_si128(st, alpha), flip), below);
+      const __m128i mask = _mm_castps_si128(in);
+      const __m128i toCard = _mm_and_si128(mask, onCard), toPic = _mm_andnot_si128(onCard, mask);
+      _mm_storeu_si128(pp,
+                       _mm_or_si128(_mm_and_si128(toPic, colour), _mm_andnot_si128(toPic, pic)));
+      _mm_storeu_si128(sp,
+                       _mm_or_si128(_mm_and_si128(toCard, colour), _mm_andnot_si128(toCard, st)));
+    }
+    ribbonRowScalar(p, r, x);
   }
-  ribbonRowScalar(r, x, x1);
 }
 
 // The picture's and the card's eight pixels with the lanes of mask taking
@@ -463,50 +486,54 @@ __attribute__((target("avx2"))) inline LanePair laneEntries(__m256i pic, __m256i
           _mm256_blendv_epi8(st, colour, _mm256_and_si256(mask, onCard))};
 }
 
-__attribute__((target("avx2"))) void ribbonRowAvx2(const RibbonRow& r, int x0, int x1) {
-  const __m256 vP0x = _mm256_set1_ps(r.P0x), vnx = _mm256_set1_ps(r.nx);
-  const __m256 vny = _mm256_set1_ps(r.ny), vYny = _mm256_set1_ps(r.Yny);
-  const __m256 vYnx = _mm256_set1_ps(r.Ynx), vShear = _mm256_set1_ps(r.shear);
-  const __m256 vReach = _mm256_set1_ps(r.reach), vTwoR = _mm256_set1_ps(r.twoR);
-  const __m256 vLast = _mm256_set1_ps(r.last), vZero = _mm256_setzero_ps();
+__attribute__((target("avx2"))) void ribbonRowsAvx2(const RibbonPiece& p,
+                                                    std::span<const RibbonRow> rows) {
+  const __m256 vP0x = _mm256_set1_ps(p.P0x), vnx = _mm256_set1_ps(p.nx);
+  const __m256 vny = _mm256_set1_ps(p.ny), vShear = _mm256_set1_ps(p.shear);
+  const __m256 vReach = _mm256_set1_ps(p.reach), vTwoR = _mm256_set1_ps(p.twoR);
+  const __m256 vLast = _mm256_set1_ps(p.last), vZero = _mm256_setzero_ps();
   const __m256 vSign = _mm256_set1_ps(-0.0f);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i end = _mm256_set1_epi32(x1 + 1);
-  const auto* table = reinterpret_cast<const int*>(r.table);
-  // Eight pixels that lie in the row are loaded and stored whole, the lanes
-  // past x1 put back as they were: masked stores are slow on some cores.
-  // Only at the row's end are they masked, so that they touch no memory.
-  for (int x = x0; x <= x1; x += 8) {
-    const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
-    const bool whole = x + 7 < r.width;
-    const __m256 X = _mm256_sub_ps(_mm256_cvtepi32_ps(xs), vP0x);
-    const __m256 a = _mm256_sub_ps(_mm256_mul_ps(_mm256_xor_ps(X, vSign), vnx), vYny);
-    const __m256 b =
-        _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(X, vny), vYnx), _mm256_mul_ps(vShear, a));
-    const __m256i live = _mm256_cmpgt_epi32(end, xs);
-    const __m256 in =
-        _mm256_and_ps(_mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, vZero, _CMP_GE_OQ),
-                                                  _mm256_cmp_ps(a, vReach, _CMP_LE_OQ)),
-                                    _mm256_and_ps(_mm256_cmp_ps(b, vZero, _CMP_GE_OQ),
-                                                  _mm256_cmp_ps(b, vTwoR, _CMP_LE_OQ))),
-                      _mm256_castsi256_ps(live));
-    if (!_mm256_movemask_ps(in)) continue;
-    const __m256i idx =
-        _mm256_cvttps_epi32(_mm256_and_ps(in, _mm256_mul_ps(vLast, _mm256_div_ps(b, vTwoR))));
-    const __m256i colour = _mm256_i32gather_epi32(table, idx, 4);
-    auto* pp = reinterpret_cast<__m256i*>(r.picture + static_cast<size_t>(x) * 4);
-    auto* sp = reinterpret_cast<__m256i*>(r.stencil + static_cast<size_t>(x) * 4);
-    const __m256i pic =
-        whole ? _mm256_loadu_si256(pp) : _mm256_maskload_epi32(reinterpret_cast<int*>(pp), live);
-    const __m256i st =
-        whole ? _mm256_loadu_si256(sp) : _mm256_maskload_epi32(reinterpret_cast<int*>(sp), live);
-    const auto [p, q] = laneEntries(pic, st, colour, _mm256_castps_si256(in));
-    if (whole) {
-      _mm256_storeu_si256(pp, p);
-      _mm256_storeu_si256(sp, q);
-    } else {
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(pp), live, p);
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(sp), live, q);
+  const auto* table = reinterpret_cast<const int*>(p.table);
+  for (const RibbonRow& r : rows) {
+    const __m256 vYny = _mm256_set1_ps(r.Yny), vYnx = _mm256_set1_ps(r.Ynx);
+    const __m256i end = _mm256_set1_epi32(r.x1 + 1);
+    // Eight pixels that lie in the row are loaded and stored whole, the
+    // lanes past x1 put back as they were: masked stores are slow on some
+    // cores. Only at the row's end are they masked, so that they touch no
+    // memory.
+    for (int x = r.x0; x <= r.x1; x += 8) {
+      const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
+      const bool whole = x + 7 < p.width;
+      const __m256 X = _mm256_sub_ps(_mm256_cvtepi32_ps(xs), vP0x);
+      const __m256 a = _mm256_sub_ps(_mm256_mul_ps(_mm256_xor_ps(X, vSign), vnx), vYny);
+      const __m256 b =
+          _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(X, vny), vYnx), _mm256_mul_ps(vShear, a));
+      const __m256i live = _mm256_cmpgt_epi32(end, xs);
+      const __m256 in =
+          _mm256_and_ps(_mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, vZero, _CMP_GE_OQ),
+                                                    _mm256_cmp_ps(a, vReach, _CMP_LE_OQ)),
+                                      _mm256_and_ps(_mm256_cmp_ps(b, vZero, _CMP_GE_OQ),
+                                                    _mm256_cmp_ps(b, vTwoR, _CMP_LE_OQ))),
+                        _mm256_castsi256_ps(live));
+      if (!_mm256_movemask_ps(in)) continue;
+      const __m256i idx =
+          _mm256_cvttps_epi32(_mm256_and_ps(in, _mm256_mul_ps(vLast, _mm256_div_ps(b, vTwoR))));
+      const __m256i colour = _mm256_i32gather_epi32(table, idx, 4);
+      auto* pp = reinterpret_cast<__m256i*>(r.picture + static_cast<size_t>(x) * 4);
+      auto* sp = reinterpret_cast<__m256i*>(r.stencil + static_cast<size_t>(x) * 4);
+      const __m256i pic =
+          whole ? _mm256_loadu_si256(pp) : _mm256_maskload_epi32(reinterpret_cast<int*>(pp), live);
+      const __m256i st =
+          whole ? _mm256_loadu_si256(sp) : _mm256_maskload_epi32(reinterpret_cast<int*>(sp), live);
+      const auto [pw, sw] = laneEntries(pic, st, colour, _mm256_castps_si256(in));
+      if (whole) {
+        _mm256_storeu_si256(pp, pw);
+        _mm256_storeu_si256(sp, sw);
+      } else {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(pp), live, pw);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(sp), live, sw);
+      }
     }
   }
 }
@@ -514,41 +541,46 @@ __attribute__((target("avx2"))) void ribbonRowAvx2(const RibbonRow& r, int x0, i
 // Eight pixels at a time, the lanes past x1 masked: gathers of masked lanes
 // touch no memory; loads and stores are whole where the row has room, as in
 // the ribbon's rows.
-__attribute__((target("avx2"))) void butterflyRunAvx2(const ButterflyRun& r, int x0, int x1) {
+__attribute__((target("avx2"))) void butterflyRunsAvx2(const ButterflyJoint& j,
+                                                       std::span<const ButterflyRun> runs) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i Px = _mm256_set1_epi32(r.Px), dy2 = _mm256_set1_epi32(r.dy2);
-  const __m256i end = _mm256_set1_epi32(x1 + 1), low = _mm256_set1_epi32(0xffff);
-  const auto* index = reinterpret_cast<const int*>(r.index);
-  const auto* table = reinterpret_cast<const int*>(r.table);
-  for (int x = x0; x <= x1; x += 8) {
-    const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
-    const __m256i live = _mm256_cmpgt_epi32(end, xs);
-    const __m256i dx = _mm256_sub_epi32(xs, Px);
-    const __m256i d2 = _mm256_add_epi32(_mm256_mullo_epi32(dx, dx), dy2);
-    // 16-bit entries, gathered as 32 bits at their byte offsets.
-    const __m256i idx = _mm256_and_si256(
-        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), index, d2, live, 2), low);
-    const __m256i colour = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, idx, live, 4);
-    auto* pp = reinterpret_cast<int*>(r.picture + static_cast<size_t>(x) * 4);
-    auto* sp = reinterpret_cast<int*>(r.stencil + static_cast<size_t>(x) * 4);
-    if (x + 7 < r.width) {
-      auto* pw = reinterpret_cast<__m256i*>(pp);
-      auto* sw = reinterpret_cast<__m256i*>(sp);
-      const auto [p, q] = laneEntries(_mm256_loadu_si256(pw), _mm256_loadu_si256(sw), colour, live);
-      _mm256_storeu_si256(pw, p);
-      _mm256_storeu_si256(sw, q);
-      continue;
+  const __m256i Px = _mm256_set1_epi32(j.Px), low = _mm256_set1_epi32(0xffff);
+  const auto* table = reinterpret_cast<const int*>(j.table);
+  for (const ButterflyRun& r : runs) {
+    const __m256i dy2 = _mm256_set1_epi32(r.dy2), end = _mm256_set1_epi32(r.x1 + 1);
+    const auto* index = reinterpret_cast<const int*>(r.index);
+    for (int x = r.x0; x <= r.x1; x += 8) {
+      const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
+      const __m256i live = _mm256_cmpgt_epi32(end, xs);
+      const __m256i dx = _mm256_sub_epi32(xs, Px);
+      const __m256i d2 = _mm256_add_epi32(_mm256_mullo_epi32(dx, dx), dy2);
+      // 16-bit entries, gathered as 32 bits at their byte offsets.
+      const __m256i idx = _mm256_and_si256(
+          _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), index, d2, live, 2), low);
+      const __m256i colour =
+          _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, idx, live, 4);
+      auto* pp = reinterpret_cast<int*>(r.picture + static_cast<size_t>(x) * 4);
+      auto* sp = reinterpret_cast<int*>(r.stencil + static_cast<size_t>(x) * 4);
+      if (x + 7 < j.width) {
+        auto* pw = reinterpret_cast<__m256i*>(pp);
+        auto* sw = reinterpret_cast<__m256i*>(sp);
+        const auto [p, q] =
+            laneEntries(_mm256_loadu_si256(pw), _mm256_loadu_si256(sw), colour, live);
+        _mm256_storeu_si256(pw, p);
+        _mm256_storeu_si256(sw, q);
+        continue;
+      }
+      const __m256i pic = _mm256_maskload_epi32(pp, live), st = _mm256_maskload_epi32(sp, live);
+      const auto [p, q] = laneEntries(pic, st, colour, live);
+      _mm256_maskstore_epi32(pp, live, p);
+      _mm256_maskstore_epi32(sp, live, q);
     }
-    const __m256i pic = _mm256_maskload_epi32(pp, live), st = _mm256_maskload_epi32(sp, live);
-    const auto [p, q] = laneEntries(pic, st, colour, live);
-    _mm256_maskstore_epi32(pp, live, p);
-    _mm256_maskstore_epi32(sp, live, q);
   }
 }
 #endif
 
-using RibbonKernel = void (*)(const RibbonRow&, int, int);
-using ButterflyKernel = void (*)(const ButterflyRun&, int, int);
+using RibbonKernel = void (*)(const RibbonPiece&, std::span<const RibbonRow>);
+using ButterflyKernel = void (*)(const ButterflyJoint&, std::span<const ButterflyRun>);
 
 struct NamedKernel {
   const char* name;
@@ -561,11 +593,12 @@ const std::vector<NamedKernel>& availableKernels() {
     std::vector<NamedKernel> k;
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) k.push_back({"avx2", &ribbonRowAvx2, &butterflyRunAvx2});
+    if (__builtin_cpu_supports("avx2")) k.push_back({"avx2", &ribbonRowsAvx2, &butterflyRunsAvx2});
     // Without gathers a butterfly's run gains nothing from four lanes.
-    if (__builtin_cpu_supports("sse2")) k.push_back({"sse2", &ribbonRowSse2, &butterflyRunScalar});
+    if (__builtin_cpu_supports("sse2"))
+      k.push_back({"sse2", &ribbonRowsSse2, &butterflyRunsScalar});
 #endif
-    k.push_back({"scalar", &ribbonRowScalar, &butterflyRunScalar});
+    k.push_back({"scalar", &ribbonRowsScalar, &butterflyRunsScalar});
     return k;
   }();
   return all;
@@ -836,16 +869,17 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
     const bool bFinite = rowsFinite && std::isfinite(kB) && std::isfinite(dB) && std::isfinite(mB);
     const int c0 = block.x, c1 = block.x + block.width - 1;
     const bool fast = R > 0 && painter.runs();
-    const RibbonKernel kernel = rowKernels().ribbon;
-    // Only the row's own fields change from row to row.
-    RibbonRow row{.P0x = P0x,
-                  .nx = n.x,
-                  .ny = n.y,
-                  .shear = shear,
-                  .reach = reach,
-                  .twoR = twoR,
-                  .last = painter.last(),
-                  .table = painter.tableBytes()};
+    const RibbonPiece piece{.P0x = P0x,
+                            .nx = n.x,
+                            .ny = n.y,
+                            .shear = shear,
+                            .reach = reach,
+                            .twoR = twoR,
+                            .last = painter.last(),
+                            .table = painter.tableBytes(),
+                            .width = painter.rowWidth()};
+    thread_local std::vector<RibbonRow> rows;
+    rows.clear();
     for (int y = block.y; y < block.y + block.height; ++y) {
       const float Y = y - P0y;
       // Beyond the margins around where a or b crosses its bounds no pixel
@@ -869,12 +903,7 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
       const float Yny = Y * n.y, Ynx = Y * n.x;
       painter.row(y);
       if (fast) {
-        row.Yny = Yny;
-        row.Ynx = Ynx;
-        row.picture = painter.pictureRow();
-        row.stencil = painter.stencilRow();
-        row.width = painter.rowWidth();
-        kernel(row, xl, xh);
+        rows.push_back({Yny, Ynx, painter.pictureRow(), painter.stencilRow(), xl, xh});
         continue;
       }
       for (int x = xl; x <= xh; ++x) {
@@ -885,6 +914,7 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
         if (b >= 0 && b <= twoR) painter.paint(x, painter.entry(b / twoR));
       }
     }
+    if (!rows.empty()) rowKernels().ribbon(piece, rows);
   }
   painter.finish(block);
 }
@@ -915,7 +945,6 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
     const float flip = rowWise ? (d2.y <= 0 ? -1.0f : 1.0f) : (d2.x < 0 ? -1.0f : 1.0f);
     const DistanceIndex* known = distanceIndex(R, painter.length());
     const bool fast = known && painter.runs();
-    const ButterflyKernel kernel = rowKernels().butterfly;
     // The test is the sign of a product of two factors, each monotone along
     // a row, as rounding keeps the order of what it rounds. So each factor
     // changes sign at most twice (to 0, past 0) and between those columns
@@ -932,8 +961,10 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
     };
     const bool stretches = moderate(e) && moderate(g) && offset(f) && offset(hh);
     const std::vector<int>& halves = rowHalves(R);
-    // Only the row's own fields and the side change from run to run.
-    ButterflyRun run{.Px = minX + px, .table = painter.tableBytes()};
+    const ButterflyJoint joint{
+        .Px = minX + px, .table = painter.tableBytes(), .width = painter.rowWidth()};
+    thread_local std::vector<ButterflyRun> runs;
+    runs.clear();
     for (int r = 0; r < Ht; ++r) {
       const int dy = r - py;
       // The candidates of this row: distance below R. For integer squares
@@ -949,18 +980,14 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
         return rowWise ? (fr - e * fc - f) * (fr - g * fc - hh) <= 0 : (fc - k1) * (fc - k2) <= 0;
       };
       painter.row(minY + r);
-      run.dy2 = dy * dy;
-      run.picture = painter.pictureRow();
-      run.stencil = painter.stencilRow();
-      run.width = painter.rowWidth();
       // Below P's row a column-wise butterfly's distance counts positive.
       const float below = r < py ? flip : -flip;
       // Columns a..b, all on one side of P, take their colours.
       auto paint = [&](int a, int b) __attribute__((always_inline)) {
         const float sign = rowWise ? (a < px ? -flip : flip) : below;
         if (fast) {
-          run.index = (sign < 0 ? known->left : known->right).data();
-          kernel(run, minX + a, minX + b);
+          runs.push_back({(sign < 0 ? known->left : known->right).data(), dy * dy,
+                          painter.pictureRow(), painter.stencilRow(), minX + a, minX + b});
           return;
         }
         for (int c = a; c <= b; ++c) {
@@ -1023,6 +1050,7 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
         if (from < cuts[i] && test(from)) paint(from, cuts[i] - 1);
       }
     }
+    if (!runs.empty()) rowKernels().butterfly(joint, runs);
   }
   painter.finish(block);
 }
