@@ -197,25 +197,34 @@ void Object::setLocalEulerAngles(Vec3 d) {
   posed();
 }
 
-const Mat4& Object::world() const {
+template <class T, class Make>
+const T& Object::kept(Kept<T> Object::*slot, const T& (Object::*up)() const, Make&& make) const {
+  // The slot is mutable; a pointer to it reads it as const all the same.
+  Kept<T>& k = const_cast<Kept<T>&>(this->*slot);
   const uint64_t seen = poses_.load(std::memory_order_relaxed);
-  if (worldSeen_ == seen) return world_;
-  const Mat4* above = parent_ ? &parent_->world() : nullptr;
-  const uint64_t from = parent_ ? parent_->worldId_ : 0;
-  worldSeen_ = seen;
-  if (worldId_ != 0 && worldPose_ == pose_ && worldFrom_ == from) return world_;
-  // Translation * rotation * scale written out: the same matrix without two
-  // full products.
-  Mat4 local = glm::mat4_cast(localRotation_);
-  local[0] *= localScale_.x;
-  local[1] *= localScale_.y;
-  local[2] *= localScale_.z;
-  local[3] = Vec4(localPosition_, 1.0f);
-  world_ = above ? *above * local : local;
-  worldPose_ = pose_;
-  worldFrom_ = from;
-  worldId_ = fresh();
-  return world_;
+  if (k.seen == seen) return k.value;
+  const T* above = parent_ ? &(parent_->*up)() : nullptr;
+  const uint64_t from = parent_ ? (parent_->*slot).id : 0;
+  k.seen = seen;
+  if (k.id != 0 && k.pose == pose_ && k.from == from) return k.value;
+  k.value = make(above);
+  k.pose = pose_;
+  k.from = from;
+  k.id = fresh();
+  return k.value;
+}
+
+const Mat4& Object::world() const {
+  return kept(&Object::world_, &Object::world, [this](const Mat4* above) {
+    // Translation * rotation * scale written out: the same matrix without two
+    // full products.
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.0f);
+    return above ? *above * local : local;
+  });
 }
 
 Mat4 Object::localToWorld() const {
@@ -223,10 +232,10 @@ Mat4 Object::localToWorld() const {
 }
 
 Mat4 Object::worldToLocal() const {
-  world();
-  if (inverseOf_ != worldId_) {
-    inverse_ = glm::inverse(world_);
-    inverseOf_ = worldId_;
+  const Mat4& w = world();
+  if (inverseOf_ != world_.id) {
+    inverse_ = glm::inverse(w);
+    inverseOf_ = world_.id;
   }
   return inverse_;
 }
@@ -241,17 +250,9 @@ void Object::setPosition(Vec3 p) {
 }
 
 const Quat& Object::turn() const {
-  const uint64_t seen = poses_.load(std::memory_order_relaxed);
-  if (turnSeen_ == seen) return turn_;
-  const Quat* above = parent_ ? &parent_->turn() : nullptr;
-  const uint64_t from = parent_ ? parent_->turnId_ : 0;
-  turnSeen_ = seen;
-  if (turnId_ != 0 && turnPose_ == pose_ && turnFrom_ == from) return turn_;
-  turn_ = above ? glm::normalize(*above * localRotation_) : localRotation_;
-  turnPose_ = pose_;
-  turnFrom_ = from;
-  turnId_ = fresh();
-  return turn_;
+  return kept(&Object::turn_, &Object::turn, [this](const Quat* above) {
+    return above ? glm::normalize(*above * localRotation_) : localRotation_;
+  });
 }
 
 Quat Object::rotation() const {

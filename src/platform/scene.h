@@ -305,31 +305,37 @@ class Object {
   bool destroyPending_ = false;
   bool survives_ = false;
 
-  // The world matrix and its inverse are kept until a pose they were made
-  // from changes: raycasts and drawing ask for them many times a frame, and a
-  // frame moves few objects. A kept matrix knows this object's pose and the
-  // parent's world matrix it was made from; every pose and every matrix made
-  // takes a number never given before, so none can pass for another.
-  // Besides, a count of every change of a pose anywhere: while it stands
-  // still, a matrix found good needs no look up the chain.
+  // The world matrix, its inverse and the world rotation are kept until a
+  // pose they were made from changes: raycasts and drawing ask for them many
+  // times a frame, and a frame moves few objects. A kept value knows this
+  // object's pose and the parent's value it was made from; every pose and
+  // every value made takes a number never given before, so none can pass
+  // for another. Besides, a count of every change of a pose anywhere: while
+  // it stands still, a value found good needs no look up the chain.
+  template <class T>
+  struct Kept {
+    T value;
+    // The pose and the parent's value it was made from, its own number
+    // (0 for none yet), and the count of pose changes when last found good.
+    uint64_t pose = 0, from = 0, id = 0, seen = 0;
+  };
   static uint64_t fresh() { return stamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
   void posed() {
     pose_ = fresh();
     poses_.fetch_add(1, std::memory_order_relaxed);
   }
+  // The value in slot, made again by make(the parent's value or null) when
+  // what it was made from has changed.
+  template <class T, class Make>
+  const T& kept(Kept<T> Object::*slot, const T& (Object::*up)() const, Make&& make) const;
   const Mat4& world() const;
-  // The world rotation, kept the same way.
   const Quat& turn() const;
   inline static std::atomic<uint64_t> stamps_{0}, poses_{1};
   uint64_t pose_ = fresh();
-  // The count of pose changes when world_ and turn_ were last found good.
-  mutable uint64_t worldSeen_ = 0, turnSeen_ = 0;
-  mutable Mat4 world_{1.0f}, inverse_{1.0f};
-  // The pose and the parent's matrix world_ was made from, its own number,
-  // and the number of the matrix inverse_ was made from; 0 for none.
-  mutable uint64_t worldPose_ = 0, worldFrom_ = 0, worldId_ = 0, inverseOf_ = 0;
-  mutable Quat turn_{1, 0, 0, 0};
-  mutable uint64_t turnPose_ = 0, turnFrom_ = 0, turnId_ = 0;
+  mutable Kept<Mat4> world_{Mat4(1.0f)};
+  mutable Kept<Quat> turn_{Quat(1, 0, 0, 0)};
+  mutable Mat4 inverse_{1.0f};
+  mutable uint64_t inverseOf_ = 0;  // the number of the matrix inverse_ was made from
 };
 
 struct Touch {
