@@ -645,8 +645,8 @@ TEST_F(ScreenFixture, ScreenClicksAndEscReachTheButtons) {
   services.services.folders.data = (out / "data").string();
   services.services.folders.pictures = (out / "Pictures" / "Pindora").string();
   s.scene->setServices(&services.services);
-  // Named after the day it was taken.
-  auto today = [] { return fileTimeStamp(std::chrono::system_clock::now()).substr(0, 10); };
+  // Named after the day it was taken, by the game's clock.
+  auto today = [&] { return fileTimeStamp(services.services.clock->now()).substr(0, 10); };
   const std::string before = today();
   pushKey(SDLK_F12);
   frame(*s.scene);

@@ -43,8 +43,8 @@ TEST(EventLog, EachEventIsOneJsonLineWithItsFields) {
   }
   auto l = lines(dir + "/data/events.jsonl");
   ASSERT_EQ(l.size(), 7u);
-  // Stamped with this year.
-  const std::string year = fileTimeStamp(std::chrono::system_clock::now()).substr(0, 4);
+  // Stamped with the clock's year.
+  const std::string year = fileTimeStamp(clock.now()).substr(0, 4);
   for (auto& line : l) EXPECT_EQ(line["time"].get<std::string>().substr(0, 4), year);
   EXPECT_EQ(l[0]["kind"], "progression");
   EXPECT_EQ(l[0]["status"], "start");
