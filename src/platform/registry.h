@@ -271,8 +271,8 @@ bool registerComponent(const char* name, void (*describe)(TypeBuilder<T>&)) {
   ComponentRegistry::add(name, typeid(T), [name, describe](ComponentType& t) {
     t.name = name;
     t.type = typeid(T);
-    t.create = [] { return std::make_unique<T>(); };
-    t.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+    t.create = [] { return makeComponent<T>(); };
+    t.clone = [](const Component& c) { return makeComponent<T>(static_cast<const T&>(c)); };
     TypeBuilder<T> b(t);
     describe(b);
   });

@@ -794,13 +794,13 @@ std::shared_ptr<const Scene::LiveList> Scene::sortedLive() const {
   return liveList_;
 }
 
-void Scene::callLive(void (Component::*fn)()) {
+void Scene::callLive(void (Component::*fn)(), bool Component::*wants) {
   const auto live = sortedLive();
   // A callback may destroy the components after it: each is asked for its
   // life when its turn comes.
   for (size_t i = 0; i < live->list.size(); ++i) {
     Component* c = live->list[i];
-    if (live->lives[i]->ptr && c->live_ && c->started_) (c->*fn)();
+    if (live->lives[i]->ptr && c->*wants && c->live_ && c->started_) (c->*fn)();
   }
 }
 
@@ -808,13 +808,13 @@ void Scene::runFixed() {
   fixedTime_ += dt_;
   while (fixedTime_ >= kFixedStep) {
     fixedTime_ -= kFixedStep;
-    callLive(&Component::onFixedUpdate);
+    callLive(&Component::onFixedUpdate, &Component::fixedUpdates_);
     stepRigidBodies(*this, kFixedStep);
   }
 }
 
 void Scene::runUpdates() {
-  callLive(&Component::onUpdate);
+  callLive(&Component::onUpdate, &Component::updates_);
 }
 
 static void sendPointer(Object* o, void (Component::*fn)()) {

@@ -33,6 +33,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -191,7 +192,23 @@ class Component {
   bool destroyPending_ = false;
   int order_ = 0;
   uint64_t seq_ = 0;  // scene order for stable sorting
+  // Whether the class overrides onUpdate and onFixedUpdate, so that the scene
+  // can pass over the many that do nothing there each frame. Known when a
+  // template that knows the class made it; otherwise taken as overridden.
+  bool updates_ = true, fixedUpdates_ = true;
+  template <class T, class... Args>
+  friend std::unique_ptr<T> makeComponent(Args&&... args);
 };
+
+// A component of class T, knowing which per-frame callbacks T overrides: the
+// member's class is Component only when no class from T up declares it.
+template <class T, class... Args>
+std::unique_ptr<T> makeComponent(Args&&... args) {
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  c->updates_ = !std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>;
+  c->fixedUpdates_ = !std::is_same_v<decltype(&T::onFixedUpdate), void (Component::*)()>;
+  return c;
+}
 
 class Object {
   friend Object* copySubtree(Scene&, const Object&, Object*);
@@ -550,7 +567,8 @@ class Scene {
   // the tree and the list is made again.
   std::shared_ptr<const LiveList> sortedLive() const;
   // Calls fn on every live, started component, in update order.
-  void callLive(void (Component::*fn)());
+  // fn on each live component whose class has it, as wants says.
+  void callLive(void (Component::*fn)(), bool Component::*wants);
   mutable std::shared_ptr<const LiveList> liveList_;
   uint64_t switches_ = 0;
   void allComponents(std::vector<Component*>& out, bool includeInactive) const;
@@ -627,7 +645,7 @@ T* Ref<T>::get() const {
 
 template <class T, class... Args>
 T* Object::add(Args&&... args) {
-  return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+  return static_cast<T*>(addComponent(makeComponent<T>(std::forward<Args>(args)...)));
 }
 
 template <class T>

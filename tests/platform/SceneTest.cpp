@@ -680,6 +680,39 @@ TEST(SceneEdges, DisablingCallbacksMayDestroyWhatIsDyingAnyway) {
   EXPECT_NE(f.scene->find("O"), nullptr);
 }
 
+// Counts its per-frame callbacks; Inheriting overrides them only through it.
+class Counting : public Component {
+ public:
+  int updates = 0, fixedUpdates = 0;
+  void onUpdate() override { ++updates; }
+  void onFixedUpdate() override { ++fixedUpdates; }
+};
+class Inheriting : public Counting {};
+
+// The scene passes over components whose class does nothing each frame; an
+// override must be called however the component was made.
+TEST(SceneEdges, PerFrameCallbacksReachEveryOverrideHoweverItWasMade) {
+  test::SceneFixture f;
+  Counting* direct = nullptr;
+  Inheriting* inherited = nullptr;
+  Counting* handed = nullptr;
+  f.scene->setBuilder([&](Scene& s) {
+    Object* o = s.createObject("O");
+    direct = o->add<Counting>();
+    inherited = o->add<Inheriting>();
+    handed = static_cast<Counting*>(o->addComponent(std::make_unique<Counting>()));
+    return true;
+  });
+  ASSERT_TRUE(f.scene->loadInitial());
+  f.frames(30);
+  EXPECT_EQ(direct->updates, 30);
+  EXPECT_GT(direct->fixedUpdates, 0);
+  for (const Counting* c : {static_cast<Counting*>(inherited), handed}) {
+    EXPECT_EQ(c->updates, direct->updates);
+    EXPECT_EQ(c->fixedUpdates, direct->fixedUpdates);
+  }
+}
+
 class Stepper : public Component {
  public:
   std::vector<std::string>* journal = nullptr;
