@@ -69,7 +69,12 @@ float SphereCollider::intersect(const Ray& ray) const {
 }
 
 float MeshCollider::intersect(const Ray& ray) const {
-  auto* mr = object().get<MeshRenderer>();
+  MeshRenderer* mr = renderer_.get();
+  // A copy of this collider keeps its source's until it looks for its own.
+  if (!mr || &mr->object() != &object()) {
+    mr = object().get<MeshRenderer>();
+    renderer_ = mr;
+  }
   if (!mr || !mr->mesh) return -1;
   return boxHit(object(), mr->mesh->bounds.center, mr->mesh->bounds.size, ray);
 }

@@ -33,9 +33,17 @@ class SphereCollider : public Collider {
 
 // A mesh collider, approximated by the bounds of the mesh of the object's
 // MeshRenderer.
+class MeshRenderer;
+
 class MeshCollider : public Collider {
  public:
   float intersect(const Ray& ray) const override;
+
+ private:
+  // The object's mesh renderer, kept while it lives: every raycast asks
+  // every collider, and looking it up among the components costs more than
+  // the test itself.
+  mutable Ref<MeshRenderer> renderer_;
 };
 
 struct RaycastHit {
