@@ -785,22 +785,30 @@ std::shared_ptr<const Scene::LiveList> Scene::sortedLive() const {
   auto made = std::make_shared<LiveList>();
   made->structure = structure_;
   made->switches = switches_;
-  allComponents(made->list, false);
-  std::erase_if(made->list, [](Component* c) { return !c->live_; });
-  sortByOrder(made->list);
-  made->lives.reserve(made->list.size());
-  for (Component* c : made->list) made->lives.push_back(c->life());
+  std::vector<Component*> all;
+  allComponents(all, false);
+  std::erase_if(all, [](Component* c) { return !c->live_; });
+  sortByOrder(all);
+  for (Component* c : all) {
+    for (auto [wants, walk] : {std::pair{c->updates_, &made->updates},
+                               std::pair{c->fixedUpdates_, &made->fixedUpdates}}) {
+      if (!wants) continue;
+      walk->list.push_back(c);
+      walk->lives.push_back(c->life());
+    }
+  }
   liveList_ = std::move(made);
   return liveList_;
 }
 
-void Scene::callLive(void (Component::*fn)(), bool Component::*wants) {
+void Scene::callLive(void (Component::*fn)(), LiveList::Walk LiveList::*walk) {
   const auto live = sortedLive();
+  const LiveList::Walk& w = (*live).*walk;
   // A callback may destroy the components after it: each is asked for its
   // life when its turn comes.
-  for (size_t i = 0; i < live->list.size(); ++i) {
-    Component* c = live->list[i];
-    if (live->lives[i]->ptr && c->*wants && c->live_ && c->started_) (c->*fn)();
+  for (size_t i = 0; i < w.list.size(); ++i) {
+    Component* c = w.list[i];
+    if (w.lives[i]->ptr && c->live_ && c->started_) (c->*fn)();
   }
 }
 
@@ -808,13 +816,13 @@ void Scene::runFixed() {
   fixedTime_ += dt_;
   while (fixedTime_ >= kFixedStep) {
     fixedTime_ -= kFixedStep;
-    callLive(&Component::onFixedUpdate, &Component::fixedUpdates_);
+    callLive(&Component::onFixedUpdate, &LiveList::fixedUpdates);
     stepRigidBodies(*this, kFixedStep);
   }
 }
 
 void Scene::runUpdates() {
-  callLive(&Component::onUpdate, &Component::updates_);
+  callLive(&Component::onUpdate, &LiveList::updates);
 }
 
 static void sendPointer(Object* o, void (Component::*fn)()) {

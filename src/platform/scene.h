@@ -560,15 +560,20 @@ class Scene {
   struct LiveList {
     uint64_t structure = 0;
     uint64_t switches = 0;
-    std::vector<Component*> list;
-    std::vector<LifePtr> lives;
+    // The live components in order, with their lives, of the classes that
+    // do something in onUpdate, and in onFixedUpdate.
+    struct Walk {
+      std::vector<Component*> list;
+      std::vector<LifePtr> lives;
+    };
+    Walk updates, fixedUpdates;
   };
   // Shared, so that a walk keeps the lives it checks when a callback changes
   // the tree and the list is made again.
   std::shared_ptr<const LiveList> sortedLive() const;
   // Calls fn on every live, started component, in update order.
-  // fn on each live component whose class has it, as wants says.
-  void callLive(void (Component::*fn)(), bool Component::*wants);
+  // fn on each live component of the walk.
+  void callLive(void (Component::*fn)(), LiveList::Walk LiveList::*walk);
   mutable std::shared_ptr<const LiveList> liveList_;
   uint64_t switches_ = 0;
   void allComponents(std::vector<Component*>& out, bool includeInactive) const;
