@@ -272,11 +272,15 @@ class RibbonPainter {
   }
   // Picks the row of the paint calls that follow.
   void row(int y) {
-    picRow_ = pixel(pic_, 0, y);
+    // The bytes are asked for at the first row painted, not before: asking
+    // counts as a write.
+    if (!picBytes_) picBytes_ = pic_.data();
+    picRow_ = picBytes_ + static_cast<size_t>(y) * pic_.width() * pc_;
     stRow_ = nullptr;
     stW_ = 0;
     if (st_ && y < st_->height()) {
-      stRow_ = pixel(*st_, 0, y);
+      if (!stBytes_) stBytes_ = st_->data();
+      stRow_ = stBytes_ + static_cast<size_t>(y) * st_->width() * sc_;
       stW_ = st_->width();
     }
   }
@@ -316,6 +320,8 @@ class RibbonPainter {
   Texture* st_;
   const std::vector<Bytes>& table_;
   int pc_, sc_ = 4;
+  uint8_t* picBytes_ = nullptr;
+  uint8_t* stBytes_ = nullptr;
   uint8_t* picRow_ = nullptr;
   uint8_t* stRow_ = nullptr;
   int stW_ = 0;
