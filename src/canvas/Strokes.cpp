@@ -11,6 +11,14 @@
 #include <immintrin.h>
 #endif
 
+// A lambda called from several places of a hot loop, put in place: a call
+// there cost as much as the work it did.
+#if defined(__GNUC__)
+#define PINDORA_IN_PLACE __attribute__((always_inline))
+#else
+#define PINDORA_IN_PLACE
+#endif
+
 namespace pindora::strokes {
 
 namespace {
@@ -989,7 +997,7 @@ void drawButterfly(const Target& t, IVec2 P, Vec2 d1, Vec2 d2, int R, std::span<
       // Below P's row a column-wise butterfly's distance counts positive.
       const float below = r < py ? flip : -flip;
       // Columns a..b, all on one side of P, take their colours.
-      auto paint = [&](int a, int b) __attribute__((always_inline)) {
+      auto paint = [&](int a, int b) PINDORA_IN_PLACE {
         const float sign = rowWise ? (a < px ? -flip : flip) : below;
         if (fast) {
           runs.push_back({(sign < 0 ? known->left : known->right).data(), dy * dy,
