@@ -31,10 +31,10 @@ class SphereCollider : public Collider {
   float intersect(const Ray& ray) const override;
 };
 
-// A mesh collider, approximated by the bounds of the mesh of the object's
-// MeshRenderer.
 class MeshRenderer;
 
+// A mesh collider, approximated by the bounds of the mesh of the object's
+// MeshRenderer.
 class MeshCollider : public Collider {
  public:
   float intersect(const Ray& ray) const override;
