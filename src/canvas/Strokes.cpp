@@ -500,6 +500,30 @@ __attribute__((target("avx2"))) inline LanePair laneEntries(__m256i pic, __m256i
           _mm256_blendv_epi8(st, colour, _mm256_and_si256(mask, onCard))};
 }
 
+// The eight pixels from column x of a picture row and a card row of width
+// pixels take colour in the lanes of mask. Where the row has room they are
+// loaded and stored whole, the other lanes put back as they were: masked
+// stores are slow on some cores. Only at the row's end are they masked by
+// live, so that the lanes past it touch no memory.
+__attribute__((target("avx2"))) inline void putLanes(uint8_t* picture, uint8_t* stencil, int x,
+                                                     int width, __m256i live, __m256i colour,
+                                                     __m256i mask) {
+  auto* pp = reinterpret_cast<int*>(picture + static_cast<size_t>(x) * 4);
+  auto* sp = reinterpret_cast<int*>(stencil + static_cast<size_t>(x) * 4);
+  if (x + 7 < width) {
+    auto* pw = reinterpret_cast<__m256i*>(pp);
+    auto* sw = reinterpret_cast<__m256i*>(sp);
+    const auto [p, q] = laneEntries(_mm256_loadu_si256(pw), _mm256_loadu_si256(sw), colour, mask);
+    _mm256_storeu_si256(pw, p);
+    _mm256_storeu_si256(sw, q);
+    return;
+  }
+  const auto [p, q] =
+      laneEntries(_mm256_maskload_epi32(pp, live), _mm256_maskload_epi32(sp, live), colour, mask);
+  _mm256_maskstore_epi32(pp, live, p);
+  _mm256_maskstore_epi32(sp, live, q);
+}
+
 __attribute__((target("avx2"))) void ribbonRowsAvx2(const RibbonPiece& p,
                                                     std::span<const RibbonRow> rows) {
   const __m256 vP0x = _mm256_set1_ps(p.P0x), vnx = _mm256_set1_ps(p.nx);
@@ -512,13 +536,8 @@ __attribute__((target("avx2"))) void ribbonRowsAvx2(const RibbonPiece& p,
   for (const RibbonRow& r : rows) {
     const __m256 vYny = _mm256_set1_ps(r.Yny), vYnx = _mm256_set1_ps(r.Ynx);
     const __m256i end = _mm256_set1_epi32(r.x1 + 1);
-    // Eight pixels that lie in the row are loaded and stored whole, the
-    // lanes past x1 put back as they were: masked stores are slow on some
-    // cores. Only at the row's end are they masked, so that they touch no
-    // memory.
     for (int x = r.x0; x <= r.x1; x += 8) {
       const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
-      const bool whole = x + 7 < p.width;
       const __m256 X = _mm256_sub_ps(_mm256_cvtepi32_ps(xs), vP0x);
       const __m256 a = _mm256_sub_ps(_mm256_mul_ps(_mm256_xor_ps(X, vSign), vnx), vYny);
       const __m256 b =
@@ -534,27 +553,13 @@ __attribute__((target("avx2"))) void ribbonRowsAvx2(const RibbonPiece& p,
       const __m256i idx =
           _mm256_cvttps_epi32(_mm256_and_ps(in, _mm256_mul_ps(vLast, _mm256_div_ps(b, vTwoR))));
       const __m256i colour = _mm256_i32gather_epi32(table, idx, 4);
-      auto* pp = reinterpret_cast<__m256i*>(r.picture + static_cast<size_t>(x) * 4);
-      auto* sp = reinterpret_cast<__m256i*>(r.stencil + static_cast<size_t>(x) * 4);
-      const __m256i pic =
-          whole ? _mm256_loadu_si256(pp) : _mm256_maskload_epi32(reinterpret_cast<int*>(pp), live);
-      const __m256i st =
-          whole ? _mm256_loadu_si256(sp) : _mm256_maskload_epi32(reinterpret_cast<int*>(sp), live);
-      const auto [pw, sw] = laneEntries(pic, st, colour, _mm256_castps_si256(in));
-      if (whole) {
-        _mm256_storeu_si256(pp, pw);
-        _mm256_storeu_si256(sp, sw);
-      } else {
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(pp), live, pw);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(sp), live, sw);
-      }
+      putLanes(r.picture, r.stencil, x, p.width, live, colour, _mm256_castps_si256(in));
     }
   }
 }
 
 // Eight pixels at a time, the lanes past x1 masked: gathers of masked lanes
-// touch no memory; loads and stores are whole where the row has room, as in
-// the ribbon's rows.
+// touch no memory.
 __attribute__((target("avx2"))) void butterflyRunsAvx2(const ButterflyJoint& j,
                                                        std::span<const ButterflyRun> runs) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -573,21 +578,7 @@ __attribute__((target("avx2"))) void butterflyRunsAvx2(const ButterflyJoint& j,
           _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), index, d2, live, 2), low);
       const __m256i colour =
           _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, idx, live, 4);
-      auto* pp = reinterpret_cast<int*>(r.picture + static_cast<size_t>(x) * 4);
-      auto* sp = reinterpret_cast<int*>(r.stencil + static_cast<size_t>(x) * 4);
-      if (x + 7 < j.width) {
-        auto* pw = reinterpret_cast<__m256i*>(pp);
-        auto* sw = reinterpret_cast<__m256i*>(sp);
-        const auto [p, q] =
-            laneEntries(_mm256_loadu_si256(pw), _mm256_loadu_si256(sw), colour, live);
-        _mm256_storeu_si256(pw, p);
-        _mm256_storeu_si256(sw, q);
-        continue;
-      }
-      const __m256i pic = _mm256_maskload_epi32(pp, live), st = _mm256_maskload_epi32(sp, live);
-      const auto [p, q] = laneEntries(pic, st, colour, live);
-      _mm256_maskstore_epi32(pp, live, p);
-      _mm256_maskstore_epi32(sp, live, q);
+      putLanes(r.picture, r.stencil, x, j.width, live, colour, live);
     }
   }
 }
