@@ -870,8 +870,10 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
     // A crossing that is not a finite number cuts nothing. The rows' values
     // stay far inside double's range, so they are finite when these are.
     const bool rowsFinite = std::isfinite(P0x) && std::isfinite(P0y);
-    const bool aFinite = rowsFinite && std::isfinite(kA) && std::isfinite(dA) && std::isfinite(mA);
-    const bool bFinite = rowsFinite && std::isfinite(kB) && std::isfinite(dB) && std::isfinite(mB);
+    const bool cutsA =
+        aCuts && rowsFinite && std::isfinite(kA) && std::isfinite(dA) && std::isfinite(mA);
+    const bool cutsB =
+        bCuts && rowsFinite && std::isfinite(kB) && std::isfinite(dB) && std::isfinite(mB);
     const int c0 = block.x, c1 = block.x + block.width - 1;
     const bool fast = R > 0 && painter.runs();
     const RibbonPiece piece{.P0x = P0x,
@@ -890,18 +892,13 @@ void drawRainbow(const Target& t, IVec2 S, IVec2 EndPoint, Vec2 Dir, int R,
       // Beyond the margins around where a or b crosses its bounds no pixel
       // of the row passes; within them every pixel is tested.
       double lo = c0, hi = c1;
-      auto cut = [&](double x1, double x2, double margin) {
-        lo = std::max(lo, std::min(x1, x2) - margin);
-        hi = std::min(hi, std::max(x1, x2) + margin);
+      auto cut = [&](double k, double d, double margin) {
+        const double x = P0x + static_cast<double>(Y) * k;
+        lo = std::max(lo, std::min(x, x + d) - margin);
+        hi = std::min(hi, std::max(x, x + d) + margin);
       };
-      if (aCuts && aFinite) {
-        const double x = P0x + static_cast<double>(Y) * kA;
-        cut(x, x + dA, mA);
-      }
-      if (bCuts && bFinite) {
-        const double x = P0x + static_cast<double>(Y) * kB;
-        cut(x, x + dB, mB);
-      }
+      if (cutsA) cut(kA, dA, mA);
+      if (cutsB) cut(kB, dB, mB);
       if (!(lo <= hi)) continue;
       // Both lie in c0..c1, so truncation rounds down.
       const int xl = ceilOf(lo), xh = static_cast<int>(hi);

@@ -571,8 +571,7 @@ class Scene {
   // Shared, so that a walk keeps the lives it checks when a callback changes
   // the tree and the list is made again.
   std::shared_ptr<const LiveList> sortedLive() const;
-  // Calls fn on every live, started component, in update order.
-  // fn on each live component of the walk.
+  // Calls fn on every live, started component of the walk, in update order.
   void callLive(void (Component::*fn)(), LiveList::Walk LiveList::*walk);
   mutable std::shared_ptr<const LiveList> liveList_;
   uint64_t switches_ = 0;
