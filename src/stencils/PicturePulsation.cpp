@@ -8,6 +8,11 @@
 
 namespace pindora {
 
+namespace {
+// The leftmost columns never pulse, white or not; this is the first that may.
+constexpr int kFirstPulsing = 21;
+}  // namespace
+
 PINDORA_COMPONENT(PicturePulsation) {
   t.field("Timer", &PicturePulsation::Timer);
   t.field("PulsationSpeed", &PicturePulsation::PulsationSpeed);
@@ -76,7 +81,7 @@ void PicturePulsation::copyWhite(const Rect& r) {
       return pulses && p == 0xFFFFFFFFu ? p : p & ~kRgbaAlphaBits;
     };
     const int end = r.x + r.width;
-    const int edge = std::clamp(21, r.x, end);  // the first column that may pulse
+    const int edge = std::clamp(kFirstPulsing, r.x, end);
     for (int y = r.y; y < r.y + r.height; ++y) {
       const size_t row = static_cast<size_t>(y) * w * 4;
       const uint8_t* s = src + row;
@@ -108,8 +113,7 @@ void PicturePulsation::copyWhite(const Rect& r) {
       d[0] = s[0];
       d[1] = s[1];
       d[2] = s[2];
-      // The leftmost columns never pulse, white or not.
-      if (oc == 4) d[3] = x > 20 && white ? 255 : 0;
+      if (oc == 4) d[3] = x >= kFirstPulsing && white ? 255 : 0;
     }
   }
 }
